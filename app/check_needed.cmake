@@ -1,7 +1,8 @@
 # cmake -DPROGRAM=<file> -DREADELF=<readelf> -P check_needed.cmake
 # Fails when the program names a library among its NEEDED entries that it
 # must load only when first used: FFmpeg's (libav*, libsw*), Qt
-# Multimedia, and the credential store's QtKeychain with Qt D-Bus.
+# Multimedia, the credential store's QtKeychain with Qt D-Bus, and OpenSSL's
+# libcrypto (core_base/cryptolib.h).
 execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE _dynamic RESULT_VARIABLE _rc)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "readelf -d ${PROGRAM} failed")
@@ -11,7 +12,7 @@ list(LENGTH _needed _count)
 message(STATUS "${PROGRAM}: ${_count} NEEDED entries")
 set(_bad)
 foreach(_line ${_needed})
-  if(_line MATCHES "\\[(libav[a-z]*|libsw[a-z]*|libQt5Multimedia[A-Za-z]*|libqt5keychain|libQt5DBus)[.]so")
+  if(_line MATCHES "\\[(libav[a-z]*|libsw[a-z]*|libQt5Multimedia[A-Za-z]*|libqt5keychain|libQt5DBus|libcrypto)[.]so")
     list(APPEND _bad ${CMAKE_MATCH_1})
   endif()
 endforeach()

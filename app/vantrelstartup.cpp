@@ -12,7 +12,56 @@
 #include "ui/quiconfig.h"
 #include "ui/quihelper.h"
 
+#include "fennick/passwordread.h"
+
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// The password is read once the window has painted for the first time (a
+// call queued from its first paint event runs when that paint has been
+// handed over), or kReadAnywayMs after the start-up where it never paints
+// (a window kept hidden).
+constexpr int kReadAnywayMs = 1000;
+
+class AfterFirstPaint : public QObject
+{
+public:
+    explicit AfterFirstPaint(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(kReadAnywayMs, this, [this] { start(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(this, [this] { start(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void start()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        fennick::ReadPasswordInBackground();
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_window;
+    bool m_started = false;
+};
+
+}  // namespace
 
 VantrelOptions ParseVantrelOptions(const QStringList& arguments, QString* error)
 {
@@ -70,6 +119,8 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
     core.hardwareAddresses = options.hardwareAddresses;
     const QString documents = options.documentsPath;
     core.initController = [documents]() { theApp.Init(AppConfig::Language, documents); };
+    // The password is read after the first paint, without waiting for it.
+    core.passwordLater = true;
     RunCoreStartup(core);
 
     // The toolkit reads and stores language and skin through the settings;
@@ -88,6 +139,7 @@ VantrelWindows StartVantrel(const VantrelOptions& options)
     // SIGTERM, SIGHUP and the display's loss end the program as its close
     // does, without its questions.
     ProgramEnds::install([main = windows.main](ProgramEnds::End end) { main->endUnattended(end); });
+    new AfterFirstPaint(windows.frame);
     if (options.show)
         QUIHelper::showForm(windows.frame);
 

@@ -54,7 +54,12 @@ struct VantrelWindows
 // the controller's Init with the stored language); the toolkit's view of the
 // settings and Qt's catalogues for the language; the stored skin; the
 // frameless window with the main window inside (which registers with the
-// controller and starts a timed discovery); the ends without the user
-// (SIGTERM, SIGHUP, the display's loss: ProgramEnds) handed to the main
-// window's close; shown centred and maximised.
+// controller); the ends without the user (SIGTERM, SIGHUP, the display's
+// loss: ProgramEnds) handed to the main window's close; shown centred and
+// maximised. The login password is not read before the window: its read
+// from the credential store (the store's module loaded on a thread of its
+// own, the read answered from the event loop) starts when the window has
+// painted for the first time (or 1 s after this call when it has not: a
+// window kept hidden), and the main window starts its timed discovery when
+// the password has come (fennick/passwordread.h).
 VantrelWindows StartVantrel(const VantrelOptions& options);

@@ -6,6 +6,7 @@
 //   flock /tmp/vantrel-lab.lock tools/lab/lab run --cameras 32 --rtsp 32 --
 //     xvfb-run -a -n 5 -s "-screen 0 1920x1080x24 -nolisten tcp"
 //     env QT_QPA_PLATFORM=xcb build/bench/bench_live_view [seconds] [--main | --main-only] [--cycles N] [--allocator-default]
+//     [--pacer-ms N]
 //   (one command line)
 //
 // The view is built as the search tab builds it: the view's host window
@@ -31,15 +32,22 @@
 //   thread does (the player's demuxer options and decoder settings) and
 //   converts every picture with the windows' own converter
 //   (PictureConverter: the same two steps, every fourth line scaled as YUV
-//   planes, then turned into RGB) to the size the windows' pictures had; no
-//   Qt, no mailbox, no paint. Sampled 3 s after each thread's first
-//   picture over a window of the same seconds (thread CPU clocks, the
-//   conversion's share apart); the ratio is ours' CPU over the floor's cost
-//   of ours' own work (every decoded picture read and decoded, those ours
-//   converted converted: a picture still waiting to be painted is not
-//   converted again), the ratio per decoded picture beside it, and the
-//   bench prints what ours pays beyond the floor by thread (the GUI thread,
-//   the decode threads beyond the floor, the rest);
+//   planes, then turned into RGB) to the size the windows' pictures had,
+//   straight into a picture of its tile in the floor's own window
+//   (FloorPainter: one raster window at the view's place, no widget, no
+//   mailbox, no queued call per picture), which the GUI thread paints and
+//   flushes to the display server once per frame interval of the streams.
+//   Sampled 3 s after each thread's first picture over a window of the same
+//   seconds (thread CPU clocks, the conversion's share apart; the process's
+//   CPU and the display server's beside them). The headline is ours with
+//   the display server's CPU over its window against the floor's cost of
+//   ours' own work with its display server: every decoded picture read and
+//   decoded, those ours converted converted (a picture still waiting to be
+//   painted is not converted again), those ours' windows took painted and
+//   copied by the display server. Beside it the same without the painting
+//   on either side, per decoded picture, and what ours pays beyond the
+//   floor by thread (the GUI thread, the decode threads beyond the floor,
+//   the rest);
 // - decode only: 25 `ffmpeg -threads 1 -rtsp_transport tcp -i <url> -an
 //   -f null -` at once, each reporting its decoded frames (`-progress`).
 //   Their start-up and stream probing are left out: once every one decodes
@@ -64,6 +72,15 @@
 // The side that fell short is named: decode threads that decoded at the
 // stream's rate while the windows took fewer, or decode threads behind a
 // simulator with time to spare, are ours falling short, and a result.
+//
+// Idle windows: the view shown with its 25 windows before any stream, and
+// again after the last close, for 10 s each: this process's CPU, the
+// display server's, the RSS; against a bare QtWidgets program showing a
+// window of the host's size with 25 plain tiles for the same seconds
+// (bench_startup_bare --idle-grid).
+//
+// --pacer-ms N fixes the windows' paint period (PicturePaintPacer) instead
+// of the streams' (three quarters of the shortest frame interval).
 //
 // Memory: RSS as a user sees it (top's RES: VmRSS, whole) at the start and
 // with the view shown before the windows open, while they play, 1 s after
@@ -102,12 +119,16 @@
 #include "video/ffmpegwidget.h"
 #include "video/freedmemory.h"
 #include "video/pictureconverter.h"
+#include "video/picturepaintpacer.h"
 #include "video/picturemailbox.h"
 #include "video/rtspurlconfig.h"
 
 #include "video/fflib.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPainter>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -124,6 +145,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <memory>
 #include <string>
@@ -147,6 +169,128 @@ double ThreadCpuS()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The floor's painting: the pictures the floor's threads converted, drawn
+// into one top-level window of the view's size at the places of the view's
+// 25 video areas and handed to the display server as Qt hands the view's:
+// a backing store of a raster window (no widget), painted over the
+// region of the pictures that came and flushed (under X11 a shared-memory
+// image put), so that the display server does for the floor the same copy
+// per picture that it does for ours. Each thread converts into one of its
+// tile's three images, never the one waiting or the one being painted; the
+// newest waits (an older one still waiting is replaced and counted), and
+// the GUI thread paints every waiting picture at once once per frame
+// interval of the streams (a timer of 1000 / 25 ms): the fewest passes that
+// show every picture, each picture copied once into the window's picture
+// and once by the display server.
+class FloorPainter : public QObject
+{
+public:
+    FloorPainter(const QRect& geometry, const std::vector<QRect>& tiles, const QSize& pictureSize)
+        : m_tiles(tiles.size())
+    {
+        m_window.setSurfaceType(QSurface::RasterSurface);
+        m_window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_window.setGeometry(geometry);
+        m_store = std::make_unique<QBackingStore>(&m_window);
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            m_tiles[i].rect = QRect(tiles[i].topLeft(), pictureSize);
+            for (QImage& image : m_tiles[i].images) {
+                image = PictureConverter::MakeImage(pictureSize);
+                image.fill(Qt::black);
+            }
+        }
+        m_window.show();
+        m_store->resize(geometry.size());
+        m_period.setTimerType(Qt::PreciseTimer);
+        m_period.setInterval(int(1000 / kStreamFps));
+        QObject::connect(&m_period, &QTimer::timeout, this, [this] { paintWaiting(); });
+        m_period.start();
+    }
+    ~FloorPainter() override { m_window.hide(); }
+
+    bool exposed() const { return m_window.isExposed(); }
+
+    // Any thread: the buffer to convert the next picture of a tile into.
+    uint8_t* buffer(int tile, int* index)
+    {
+        Tile& t = m_tiles[std::size_t(tile)];
+        std::lock_guard<std::mutex> lock(t.mutex);
+        int free = 0;
+        while (free == t.waiting || free == t.painting)
+            ++free;
+        *index = free;
+        return t.images[free].bits();
+    }
+    // Any thread: that buffer holds a picture now.
+    void post(int tile, int index)
+    {
+        Tile& t = m_tiles[std::size_t(tile)];
+        {
+            std::lock_guard<std::mutex> lock(t.mutex);
+            if (t.waiting >= 0)
+                ++t.replaced;
+            t.waiting = index;
+        }
+    }
+
+    long painted() const { return m_painted.load(); }
+    long passes() const { return m_passes.load(); }
+
+private:
+    struct Tile
+    {
+        std::mutex mutex;
+        QRect rect;
+        QImage images[3];
+        int waiting = -1;
+        int painting = -1;
+        long replaced = 0;
+    };
+
+    void paintWaiting()
+    {
+        std::vector<std::pair<std::size_t, int>> taken;
+        QRegion region;
+        for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+            Tile& t = m_tiles[i];
+            std::lock_guard<std::mutex> lock(t.mutex);
+            if (t.waiting < 0)
+                continue;
+            t.painting = t.waiting;
+            t.waiting = -1;
+            taken.push_back({i, t.painting});
+            region += t.rect;
+        }
+        if (taken.empty() || !m_window.isExposed())
+            return release(taken);
+        m_store->beginPaint(region);
+        {
+            QPainter painter(m_store->paintDevice());
+            for (const auto& [tile, index] : taken)
+                painter.drawImage(m_tiles[tile].rect.topLeft(), m_tiles[tile].images[index]);
+        }
+        m_store->endPaint();
+        m_store->flush(region);
+        m_painted += long(taken.size());
+        ++m_passes;
+        release(taken);
+    }
+    void release(const std::vector<std::pair<std::size_t, int>>& taken)
+    {
+        for (const auto& entry : taken) {
+            Tile& t = m_tiles[entry.first];
+            std::lock_guard<std::mutex> lock(t.mutex);
+            t.painting = -1;
+        }
+    }
+
+    QWindow m_window;
+    std::unique_ptr<QBackingStore> m_store;
+    std::vector<Tile> m_tiles;
+    QTimer m_period;
+    std::atomic<long> m_painted{0}, m_passes{0};
+};
+
 // The floor of the windows' work: per stream one thread of this process
 // that does what a window's decode thread does for each picture and nothing
 // else: it reads the stream (FFmpeg's RTSP demuxer over TCP with the
@@ -166,6 +310,8 @@ public:
     {
         std::string url;
         QSize size;  // the size the window's pictures were converted to
+        FloorPainter* painter = nullptr;  // where its pictures are painted (none: not painted)
+        int tile = -1;
     };
     struct Sample
     {
@@ -206,7 +352,8 @@ public:
                 return true;
             if (bench::seconds(start, bench::Clock::now()) > boundS)
                 return false;
-            ::usleep(20000);
+            // The painted pictures are painted on the GUI thread.
+            bench::serveFor(20);
         }
     }
 
@@ -322,8 +469,16 @@ private:
                     capacity = PictureConverter::BufferBytes(size);
                     out = static_cast<uint8_t*>(FF().av_malloc(capacity));
                 }
-                if (!out || !converter.convert(frame, size, PictureConverter::Filter::Fast, out))
+                // Painted: straight into a picture of the window's tile
+                // (made at the size the windows' pictures had).
+                int image = -1;
+                uint8_t* target = stream.painter && size == stream.size ? stream.painter->buffer(stream.tile, &image)
+                                                                        : out;
+                const bool converted = target && converter.convert(frame, size, PictureConverter::Filter::Fast, target);
+                if (!converted)
                     w.failedConversions.fetch_add(1);
+                else if (image >= 0)
+                    stream.painter->post(stream.tile, image);
                 const double c1 = ThreadCpuS();
                 FF().av_frame_unref(frame);
                 convertS += c1 - c0;
@@ -381,6 +536,14 @@ struct PhaseResult
     // threads of this process, steady, over as many seconds.
     double floorCpuS = 0, floorConvertS = 0, floorWallS = 0, floorSteadyS = -1, camsimFloorPct = -1;
     long floorFrames = 0, floorFailedConversions = 0;
+    // Its painting (FloorPainter): this process's CPU over the floor's
+    // window (the threads and the GUI thread that paints), of it the GUI
+    // thread's; the pictures painted and the paint passes; the display
+    // server's CPU meanwhile.
+    double floorProcessCpuS = 0, floorGuiCpuS = 0, xFloorPct = -1;
+    long floorPainted = 0, floorPasses = 0;
+    long paintedAll = 0;      // ours: paint events of the windows' pictures over the window
+    int pacerMs = 0;          // the windows' paint period while they played
     int floorAlive = 0;
     std::string floorLoadBefore, floorLoadAfter;
 };
@@ -478,6 +641,7 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     const std::vector<long> dropped0 = droppedNow();
     const long skipped0 = skippedNow();
     r.loadBefore = LoadAverage();
+
     const auto threadsBefore = bench::threadsCpu();
     const double camsim0 = bench::processesCpuS(camsim);
     const double x0 = cpuOf(xServer);
@@ -486,6 +650,9 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
     bench::serveFor(seconds * 1000);
     r.oursWallS = bench::seconds(t0, bench::Clock::now());
     r.oursCpuS = bench::processCpuS() - cpu0;
+    // The period as it stood at the window's end (the streams' intervals
+    // are known by then; the first pictures after opening come in a burst).
+    r.pacerMs = PicturePaintPacer::PeriodMs();
     const double x1 = cpuOf(xServer);
     const double camsimUsed = bench::processesCpuS(camsim) - camsim0;
     const auto threadsAfter = bench::threadsCpu();
@@ -504,6 +671,7 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         r.minWindowRate = std::min(r.minWindowRate, double(watches[i]->pictures - perWindow0[i]) / r.oursWallS);
         r.taken.push_back(watches[i]->pictures - perWindow0[i]);
         r.painted.push_back(watches[i]->painted() - painted0[i]);
+        r.paintedAll += r.painted.back();
         r.replaced.push_back(dropped1[i] - dropped0[i]);
         r.dropped += r.replaced.back();
     }
@@ -572,10 +740,20 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
             std::printf("  no window showed a picture: no size for the floor to convert to\n");
             return;
         }
+        // Painted where ours' pictures were: the view's host window's
+        // place, each picture at its window's video area.
+        QWidget* host = view.window();
+        std::vector<QRect> tiles;
+        for (FFmpegWidgetContainer* c : windows) {
+            FFmpegWidget* w = c->getVideoWiget();
+            tiles.push_back(QRect(w->mapTo(host, QPoint(0, 0)), w->size()));
+        }
+        FloorPainter painter(host->geometry(), tiles, r.pictureSize);
+        bench::serveUntil([&] { return painter.exposed(); }, 5000);
         ConvertingFloor floor;
         std::vector<ConvertingFloor::Stream> streams;
-        for (const std::string& url : urls)
-            streams.push_back({url, r.pictureSize});
+        for (std::size_t i = 0; i < urls.size(); ++i)
+            streams.push_back({urls[i], r.pictureSize, &painter, int(i)});
         const auto started = bench::Clock::now();
         floor.start(streams);
         if (!floor.waitSteady(3.0, 60.0)) {
@@ -585,9 +763,18 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         r.floorSteadyS = bench::seconds(started, bench::Clock::now());
         r.floorLoadBefore = LoadAverage();
         const double camsim2 = bench::processesCpuS(camsim);
+        const double xf0 = cpuOf(xServer);
+        const double process0 = bench::processCpuS();
+        const double gui0 = ThreadCpuS();
+        const long painted0 = painter.painted(), passes0 = painter.passes();
         const ConvertingFloor::Sample a = floor.sample();
-        ::usleep(useconds_t(seconds) * 1000000u);
+        bench::serveFor(seconds * 1000);
         const ConvertingFloor::Sample b = floor.sample();
+        r.floorGuiCpuS = ThreadCpuS() - gui0;
+        r.floorProcessCpuS = bench::processCpuS() - process0;
+        r.floorPainted = painter.painted() - painted0;
+        r.floorPasses = painter.passes() - passes0;
+        const double xf1 = cpuOf(xServer);
         r.floorLoadAfter = LoadAverage();
         r.floorWallS = bench::seconds(a.at, b.at);
         r.floorCpuS = b.cpuS - a.cpuS;
@@ -595,6 +782,8 @@ PhaseResult runPhase(FormParamVideoView& view, std::vector<std::unique_ptr<bench
         r.floorFrames = b.frames - a.frames;
         r.floorAlive = std::min(a.alive, b.alive);
         r.floorFailedConversions = floor.failedConversions();
+        r.xFloorPct = (xf0 >= 0 && xf1 >= 0) ? 100.0 * (xf1 - xf0) / r.floorWallS : -1;
+        floor.stop();
         r.camsimFloorPct = camsim.empty() ? -1 : 100.0 * (bench::processesCpuS(camsim) - camsim2) / r.floorWallS;
     }();
     return r;
@@ -621,7 +810,8 @@ void printPhase(const char* title, const PhaseResult& r)
     const double floorPer = r.floorFrames > 0 ? 1e3 * r.floorCpuS / double(r.floorFrames) : -1;
     const double floorConvertPer = r.floorFrames > 0 ? 1e3 * r.floorConvertS / double(r.floorFrames) : -1;
     std::printf("  the floor: %d threads here, each reading, decoding and converting one stream as the windows do "
-                "(PictureConverter to %dx%d, the fast filter), no Qt\n",
+                "(PictureConverter to %dx%d, the fast filter), no widget; the pictures painted into one raster "
+                "window at the windows' places\n",
                 r.floorAlive, r.pictureSize.width(), r.pictureSize.height());
     std::printf("  %-48s %10.1f%%\n", "  floor CPU over the window, % of one core",
                 r.floorWallS > 0 ? 100.0 * r.floorCpuS / r.floorWallS : -1.0);
@@ -630,6 +820,7 @@ void printPhase(const char* title, const PhaseResult& r)
     std::printf("  %-48s %10.1f  (%ld conversions failed)\n", "  floor pictures per second",
                 r.floorWallS > 0 ? double(r.floorFrames) / r.floorWallS : -1.0, r.floorFailedConversions);
     std::printf("  %-48s %9.1f%%\n", "  simulator's CPU over the floor's window", r.camsimFloorPct);
+    std::printf("  %-48s %9.1f%%\n", "  X server over the floor's window", r.xFloorPct);
     std::printf("  %-48s %10.0f\n", "  start to all steady, ms", r.floorSteadyS * 1000);
     std::printf("  %-48s %s -> %s\n", "  load average, the floor's window", r.floorLoadBefore.c_str(),
                 r.floorLoadAfter.c_str());
@@ -640,8 +831,35 @@ void printPhase(const char* title, const PhaseResult& r)
     const double floorSameWorkS = r.floorFrames > 0 ? 1e-3 * ((floorPer - floorConvertPer) * double(r.decoded) +
                                                               floorConvertPer * double(r.converted))
                                                     : -1;
-    std::printf("  %-48s %10.2f  (goal: at most 1.15; the floor's %.2f s for ours' %ld decoded, %ld converted)\n",
-                "RATIO ours / floor, the same work", floorSameWorkS > 0 ? r.oursCpuS / floorSameWorkS : -1.0,
+    // With the painting and the display server on both sides: the floor's
+    // painting per picture painted (its process beyond the threads' read,
+    // decode and conversion, and the display server meanwhile) for each
+    // picture ours' windows took, and ours with the display server's CPU
+    // over its window.
+    const double xOursS = r.xPct >= 0 ? r.xPct * r.oursWallS / 100.0 : -1;
+    const double xFloorS = r.xFloorPct >= 0 ? r.xFloorPct * r.floorWallS / 100.0 : -1;
+    const double floorPaintS = r.floorProcessCpuS - r.floorCpuS;
+    const double floorPaintPer = r.floorPainted > 0 && xFloorS >= 0 ? (floorPaintS + xFloorS) / double(r.floorPainted)
+                                                                    : -1;
+    const double floorWholeS = floorSameWorkS > 0 && floorPaintPer >= 0
+                                   ? floorSameWorkS + floorPaintPer * double(r.pictures)
+                                   : -1;
+    std::printf("  %-48s %10.2f  (goal: at most 1.15; the floor's %.2f s for ours' %ld decoded, %ld converted, "
+                "%ld painted)\n",
+                "RATIO ours + X server / floor + X server", floorWholeS > 0 && xOursS >= 0 ? (r.oursCpuS + xOursS) / floorWholeS : -1.0,
+                floorWholeS, r.decoded, r.converted, r.pictures);
+    std::printf("  %-48s %10.2f  ms per picture painted: the floor's GUI thread %.3f, its other threads %.3f, the X "
+                "server %.3f (%ld pictures in %ld passes)\n",
+                "  floor painting per picture, X server included", floorPaintPer * 1e3,
+                r.floorPainted > 0 ? 1e3 * r.floorGuiCpuS / double(r.floorPainted) : -1.0,
+                r.floorPainted > 0 ? 1e3 * (floorPaintS - r.floorGuiCpuS) / double(r.floorPainted) : -1.0,
+                r.floorPainted > 0 ? 1e3 * xFloorS / double(r.floorPainted) : -1.0, r.floorPainted, r.floorPasses);
+    std::printf("  %-48s %10.2f  ms per picture taken (%ld pictures, %ld paint events; the windows' paint period "
+                "%d ms)\n",
+                "  ours: the X server", r.pictures > 0 && xOursS >= 0 ? 1e3 * xOursS / double(r.pictures) : -1.0,
+                r.pictures, r.paintedAll, r.pacerMs);
+    std::printf("  %-48s %10.2f  (the floor's %.2f s for ours' %ld decoded, %ld converted)\n",
+                "ratio ours / floor, the same work without painting", floorSameWorkS > 0 ? r.oursCpuS / floorSameWorkS : -1.0,
                 floorSameWorkS, r.decoded, r.converted);
     std::printf("  %-48s %10.2f\n", "ratio ours / floor, CPU per decoded picture",
                 floorPer > 0 ? oursPerPicture / floorPer : -1.0);
@@ -893,6 +1111,56 @@ void printMemoryKinds(const char* when, const MemoryKinds& before, const MemoryK
     }
 }
 
+// Idle windows: CPU (% of a core) over kIdleSeconds, the display server's,
+// the RSS at the end.
+constexpr int kIdleSeconds = 10;
+
+struct IdleFigures
+{
+    double cpuPct = -1;
+    double xPct = -1;
+    long rssKiB = -1;
+};
+
+IdleFigures measureIdle(pid_t xServer)
+{
+    IdleFigures f;
+    const double cpu0 = bench::processCpuS();
+    const double x0 = cpuOf(xServer);
+    const auto t0 = bench::Clock::now();
+    bench::serveFor(kIdleSeconds * 1000);
+    const double wall = bench::seconds(t0, bench::Clock::now());
+    f.cpuPct = 100.0 * (bench::processCpuS() - cpu0) / wall;
+    const double x1 = cpuOf(xServer);
+    f.xPct = x0 >= 0 && x1 >= 0 ? 100.0 * (x1 - x0) / wall : -1;
+    f.rssKiB = bench::statusField("VmRSS:");
+    return f;
+}
+
+// The bare QtWidgets program beside this one, idle with 25 tiles in a window
+// of the given size.
+IdleFigures bareIdleFloor(const QSize& size)
+{
+    IdleFigures f;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return f;
+    self[n] = 0;
+    std::string bare(self);
+    bare = bare.substr(0, bare.rfind('/') + 1) + "bench_startup_bare";
+    const std::string command = bare + " --idle-grid 25 " + std::to_string(size.width()) + "x" +
+                                std::to_string(size.height()) + " " + std::to_string(kIdleSeconds) + " 2>/dev/null";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return f;
+    char line[256];
+    while (std::fgets(line, sizeof line, p))
+        std::sscanf(line, "idle_floor rss_kib=%ld cpu_pct=%lf", &f.rssKiB, &f.cpuPct);
+    ::pclose(p);
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -910,10 +1178,13 @@ int main(int argc, char** argv)
     bool mainToo = false;
     bool subToo = true;
     int cycles = 10;
+    int pacerMs = 0;
     bool largeApart = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--allocator-default") == 0)
             largeApart = false;
+        else if (std::strcmp(argv[i], "--pacer-ms") == 0 && i + 1 < argc)
+            pacerMs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
             cycles = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--main") == 0)
@@ -932,6 +1203,12 @@ int main(int argc, char** argv)
                                               : "glibc's dynamic thresholds (--allocator-default)");
     QUIHelper::initMain(true);
     QApplication app(argc, argv);
+    // --pacer-ms: the windows' paint period other than the program's.
+    if (pacerMs > 0)
+        PicturePaintPacer::SetPeriodMs(pacerMs);
+    std::printf("the windows' paint period: %s\n",
+                pacerMs > 0 ? (std::to_string(pacerMs) + " ms (--pacer-ms)").c_str()
+                            : "the streams' (three quarters of the shortest frame interval)");
     // The view writes its layout to the settings: a throwaway file.
     QTemporaryDir settings;
     AppConfig::ConfigFile = settings.filePath(QStringLiteral("config.ini"));
@@ -978,6 +1255,19 @@ int main(int argc, char** argv)
                 "the view shown, before opening: RSS %ld KiB (anonymous %ld)\n",
                 FormParamVideoView::DecoderName().toUtf8().constData(), seconds, int(xServer), threads0, rss0,
                 shownRss, shownAnon);
+
+    // Idle: the view shown with its 25 windows before any stream, as the
+    // user has it open: this process's CPU and the display server's over
+    // kIdleSeconds, and the RSS; the floor a bare QtWidgets program showing
+    // a window of the host's size with 25 plain tiles
+    // (bench_startup_bare --idle-grid), the same seconds.
+    const IdleFigures idleBefore = measureIdle(xServer);
+    const IdleFigures idleFloor = bareIdleFloor(host.size());
+    std::printf("idle, 25 windows shown before opening, %d s: CPU %.3f %% of a core (X server %.3f %%), RSS %ld KiB; "
+                "the floor (a bare QtWidgets window of %dx%d with 25 tiles, the same seconds): CPU %.3f %%, RSS %ld "
+                "KiB; load %s\n",
+                kIdleSeconds, idleBefore.cpuPct, idleBefore.xPct, idleBefore.rssKiB, host.width(), host.height(),
+                idleFloor.cpuPct, idleFloor.rssKiB, LoadAverage().c_str());
 
     bool results = true;
     if (subToo) {
@@ -1039,6 +1329,11 @@ int main(int argc, char** argv)
     }
     bench::serveFor(2000);
     printMemory("closed, 3 s later");
+    const IdleFigures idleAfter = measureIdle(xServer);
+    std::printf("  idle, the 25 windows closed after playing, %d s: CPU %.3f %% of a core (X server %.3f %%), RSS %ld "
+                "KiB (the floor above: CPU %.3f %%, RSS %ld KiB)\n",
+                kIdleSeconds, idleAfter.cpuPct, idleAfter.xPct, idleAfter.rssKiB, idleFloor.cpuPct,
+                idleFloor.rssKiB);
     printMemoryKinds("closed, 3 s later, against the view shown before opening", shownKinds, memoryKinds(files0));
     ::malloc_trim(0);
     printMemory("after the bench's own malloc_trim(0)");

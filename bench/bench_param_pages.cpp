@@ -44,8 +44,15 @@
 // for the stall cases max_stall_ms, p99_ms, idle_max_ms, idle_p99_ms,
 // ratio_max_vs_idle, switch_ms and save_ms (mean wall time of each under
 // the delay; switch_ms is the camera change) and exchanges (HTTP requests
-// the two cameras received per iteration). Once per run the camera's request log shows which requests each
-// side made. Only inside the test network: anywhere else it prints
+// the two cameras received per iteration), and beside them, under the same
+// delay, their floors: the same calls through the camera object one after
+// the other (ref_switch_ms, ref_save_ms) and grouped as far as their order
+// allows, the independent reads at once on threads of the bench
+// (grouped_switch_ms, grouped_save_ms: one and three answers' time if the
+// camera's exchanges could overlap; the SDK's module has one request
+// channel per camera, sdk/netbase.h, so they come out as the serial ones).
+// Once per run the camera's request log shows which requests each side
+// made. Only inside the test network: anywhere else it prints
 // "skipped" and exits 0.
 #include "bench_util.h"
 #include "form_lab_util.h"
@@ -83,13 +90,14 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -390,16 +398,22 @@ double ourSave()
     return tip->text() == QLatin1String("Configuration success!") ? took : -1;
 }
 
+// The camera of index and its NTP record as read, which a save writes
+// back; false when either is missing.
+bool cameraAndNtp(int index, QSharedPointer<DeviceObject>* camera, zvk::ConfigRecordT<ZVK_CFG_NTP>* written)
+{
+    *camera = cameraObject(index);
+    std::memset(static_cast<void*>(written), 0, sizeof *written);
+    return *camera && (*camera)->GetParam<ZVK_CFG_NTP>(*written) == ZVK_OK;
+}
+
 // The same calls alone: the port check's four reads, the write of the NTP
 // record as read, the two reads of the reload.
 double refSave(int index)
 {
-    const QSharedPointer<DeviceObject> camera = cameraObject(index);
-    if (!camera)
-        return -1;
+    QSharedPointer<DeviceObject> camera;
     zvk::ConfigRecordT<ZVK_CFG_NTP> written;
-    std::memset(static_cast<void*>(&written), 0, sizeof written);
-    if (camera->GetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
+    if (!cameraAndNtp(index, &camera, &written))
         return -1;
     zvk::ConfigRecordT<ZVK_CFG_NET> net;
     zvk::ConfigRecordT<ZVK_CFG_RTSP> rtsp;
@@ -424,6 +438,66 @@ double refSave(int index)
     if (camera->GetParam<ZVK_CFG_TIME>(time) != ZVK_OK || camera->GetParam<ZVK_CFG_NTP>(ntp) != ZVK_OK)
         return -1;
     return ms(t);
+}
+
+// The floors under the delay: what the camera's answers take at the least.
+// The page's two reads (time, NTP) made at once on two threads of the bench
+// (one answer's time), and the save's calls grouped as far as their order
+// allows: the port check's four reads at once, the write, the reload's two
+// reads at once (three answers' time). -1 when a call failed.
+template <_ZVK_CONFIG_TYPE_E T>
+std::thread readOnThread(const QSharedPointer<DeviceObject>& camera, std::atomic<bool>& ok)
+{
+    return std::thread([camera, &ok] {
+        zvk::ConfigRecordT<T> record;
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
+        if (camera->GetParam<T>(record) != ZVK_OK)
+            ok = false;
+    });
+}
+
+// Runs the reads at once and waits for them; false when one failed.
+bool readTogether(std::vector<std::thread> reads, const std::atomic<bool>& ok)
+{
+    for (std::thread& r : reads)
+        r.join();
+    return ok.load();
+}
+
+double parallelPageSwitch(int index)
+{
+    const QSharedPointer<DeviceObject> camera = cameraObject(index);
+    if (!camera)
+        return -1;
+    std::atomic<bool> ok{true};
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::thread> reads;
+    reads.push_back(readOnThread<ZVK_CFG_TIME>(camera, ok));
+    reads.push_back(readOnThread<ZVK_CFG_NTP>(camera, ok));
+    return readTogether(std::move(reads), ok) ? ms(t) : -1;
+}
+
+double parallelSave(int index)
+{
+    QSharedPointer<DeviceObject> camera;
+    zvk::ConfigRecordT<ZVK_CFG_NTP> written;
+    if (!cameraAndNtp(index, &camera, &written))
+        return -1;
+    std::atomic<bool> ok{true};
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::thread> checks;
+    checks.push_back(readOnThread<ZVK_CFG_NET>(camera, ok));
+    checks.push_back(readOnThread<ZVK_CFG_RTSP>(camera, ok));
+    checks.push_back(readOnThread<ZVK_CFG_HIK>(camera, ok));
+    checks.push_back(readOnThread<ZVK_CFG_MEARI>(camera, ok));
+    // The port check's reads answer what they answer (as in refSave).
+    readTogether(std::move(checks), ok);
+    if (camera->SetParam<ZVK_CFG_NTP>(written) != ZVK_OK)
+        return -1;
+    const double reload = parallelPageSwitch(index);
+    return reload < 0 ? -1 : ms(t);
 }
 
 void report(benchmark::State& state, double ours, double ref, double worst)
@@ -558,6 +632,18 @@ void BM_Stall(benchmark::State& state)
         state.SetIterationTime((s + v) / 1000.0);
     }
     const std::vector<double> busy = probe.stop();
+    // The floors under the same delay (on the GUI thread, after ours): the
+    // same calls alone one after the other, and grouped (parallelPageSwitch,
+    // parallelSave); each twice, the means.
+    double refSwitch = 0, refSaveMs = 0, parSwitch = 0, parSave = 0;
+    const int floorRounds = ok ? 2 : 0;
+    for (int r = 0; r < floorRounds && ok; ++r) {
+        const double a = refPageSwitch(pair[1]), b = refSave(pair[1]), c = parallelPageSwitch(pair[1]),
+                     d = parallelSave(pair[1]);
+        ok = a >= 0 && b >= 0 && c >= 0 && d >= 0;
+        refSwitch += a / floorRounds, refSaveMs += b / floorRounds, parSwitch += c / floorRounds,
+            parSave += d / floorRounds;
+    }
     setDelay(pair[0], 0);
     setDelay(pair[1], 0);
     if (!ok) {
@@ -577,6 +663,10 @@ void BM_Stall(benchmark::State& state)
     state.counters["ratio_max_vs_idle"] = bench::maxOf(busy) / std::max(0.01, bench::maxOf(idle));
     state.counters["switch_ms"] = switches / n;
     state.counters["save_ms"] = saves / n;
+    state.counters["ref_switch_ms"] = refSwitch;
+    state.counters["ref_save_ms"] = refSaveMs;
+    state.counters["grouped_switch_ms"] = parSwitch;
+    state.counters["grouped_save_ms"] = parSave;
     state.counters["exchanges"] = exchanges;
     state.counters["in_flight"] = inFlight;
     std::printf("Stall/%d: longest stalls (ms late @ ms after the start, GUI thread CPU ms in it):", delay);
@@ -584,6 +674,12 @@ void BM_Stall(benchmark::State& state)
         std::printf(" %.1f@%.0f(cpu %.1f, run queue %.1f)", w.late, w.at, w.cpu, w.queued);
     std::printf("\nStall/%d: camera changes with the left camera's read in flight: %d of %d\n", delay, inFlight,
                 int(n));
+    std::printf("Stall/%d: what the user waits for against its floors: page opened %.0f ms (the same calls alone "
+                "%.0f ms = %.2f, grouped %.0f ms = %.2f); save with its reload %.0f ms (alone %.0f ms = %.2f, grouped "
+                "%.0f ms = %.2f)\n",
+                delay, switches / n, refSwitch, refSwitch > 0 ? switches / n / refSwitch : -1.0, parSwitch,
+                parSwitch > 0 ? switches / n / parSwitch : -1.0, saves / n, refSaveMs,
+                refSaveMs > 0 ? saves / n / refSaveMs : -1.0, parSave, parSave > 0 ? saves / n / parSave : -1.0);
     std::printf("Stall/%d: requests of camera 0 (@ ms after the start): %s\n", delay,
                 qPrintable(received0.join(' ')));
     std::printf("Stall/%d: requests of camera 1 (@ ms after the start): %s\n", delay,

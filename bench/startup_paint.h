@@ -12,7 +12,15 @@
 //   's'  the event loop has served what was queued before that: work put
 //        off until after the first paint is done and the window answers
 //        input.
-// After 's' the child ends at once (_exit).
+// After 's' one line of text follows, what the child had built and loaded
+// by then: "libs=N widgets=N painted=N\n" (the shared objects mapped, from
+// /proc/self/maps; every widget that exists; the widgets of the first
+// screen waited for, the window itself included). Then the child ends at
+// once (_exit).
+//
+// The window watched is given (watchWindow), or, with none given, the first
+// top-level widget that gets a paint event: so the report can be preloaded
+// into a program that knows nothing of it (startup_report_preload.cpp).
 //
 // With a picture path, the window's backing store (what has been painted
 // into it, not a new rendering) is copied at 'c' and saved as PNG at 's':
@@ -24,6 +32,7 @@
 // waited for on stderr.
 #pragma once
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
@@ -36,6 +45,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +58,9 @@ public:
     static constexpr int kReportFd = 3;
     static constexpr int kMissingAfterMs = 10000;
 
-    // The window whose first screen is waited for; picture: where to save
-    // its picture at the end point (empty: none).
+    // The window whose first screen is waited for (null: the first top-level
+    // widget that paints); picture: where to save its picture at the end
+    // point (empty: none).
     void watchWindow(QWidget* window, const std::string& picture = std::string())
     {
         m_window = window;
@@ -78,6 +90,8 @@ public:
         if (event->type() != QEvent::Paint || !object->isWidgetType() || m_inner)
             return false;
         QWidget* widget = static_cast<QWidget*>(object);
+        if (!m_first && !m_window && widget->isWindow())
+            m_window = widget;
         if (!m_first && widget == m_window) {
             m_first = true;
             report('f');
@@ -110,6 +124,10 @@ public:
                 this,
                 [this] {
                     report('s');
+                    char line[96];
+                    const int n = std::snprintf(line, sizeof line, "libs=%d widgets=%d painted=%d\n",
+                                                sharedObjects(), int(QApplication::allWidgets().size()), m_count);
+                    (void)!write(kReportFd, line, size_t(n));
                     if (!m_picture.empty()) {
                         if (m_image.isNull() || !m_image.save(QString::fromStdString(m_picture), "PNG"))
                             std::fprintf(stderr, "startup: could not save %s\n", m_picture.c_str());
@@ -128,6 +146,23 @@ public:
     static void report(char what) { (void)!write(kReportFd, &what, 1); }
 
 private:
+    // The shared objects mapped into the process.
+    static int sharedObjects()
+    {
+        std::FILE* maps = std::fopen("/proc/self/maps", "r");
+        if (!maps)
+            return -1;
+        std::set<std::string> objects;
+        char text[4096];
+        while (std::fgets(text, sizeof text, maps)) {
+            const char* path = std::strchr(text, '/');
+            if (path && std::strstr(path, ".so"))
+                objects.insert(std::string(path, std::strcspn(path, "\n")));
+        }
+        std::fclose(maps);
+        return int(objects.size());
+    }
+
     // A widget deleted before it painted is no longer part of the screen.
     void dropGone()
     {

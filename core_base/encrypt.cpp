@@ -1,10 +1,8 @@
 #include "encrypt.h"
 
-#include <QCryptographicHash>
+#include "cryptolib.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/provider.h>
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cstring>
@@ -180,26 +178,31 @@ namespace {
 
 // OpenSSL 3 keeps RC4 in its "legacy" provider. It is loaded into a library
 // context of our own so that the rest of the program keeps OpenSSL's default
-// set of algorithms.
+// set of algorithms. libcrypto itself is loaded here, at the first use
+// (cryptolib.h); without it the cipher is not available.
 class OpensslRc4
 {
 public:
-    OpensslRc4()
+    OpensslRc4() : lib_(TARVIK::Crypto())
     {
-        ctx_ = OSSL_LIB_CTX_new();
+        if (!lib_)
+            return;
+        ctx_ = lib_->OSSL_LIB_CTX_new();
         if (ctx_)
-            legacy_ = OSSL_PROVIDER_load(ctx_, "legacy");
+            legacy_ = lib_->OSSL_PROVIDER_load(ctx_, "legacy");
         if (legacy_)
-            cipher_ = EVP_CIPHER_fetch(ctx_, "RC4", nullptr);
+            cipher_ = lib_->EVP_CIPHER_fetch(ctx_, "RC4", nullptr);
         if (!cipher_)
-            ERR_clear_error();
+            lib_->ERR_clear_error();
     }
     ~OpensslRc4()
     {
-        EVP_CIPHER_free(cipher_);
+        if (!lib_)
+            return;
+        lib_->EVP_CIPHER_free(cipher_);
         if (legacy_)
-            OSSL_PROVIDER_unload(legacy_);
-        OSSL_LIB_CTX_free(ctx_);
+            lib_->OSSL_PROVIDER_unload(legacy_);
+        lib_->OSSL_LIB_CTX_free(ctx_);
     }
     OpensslRc4(const OpensslRc4&) = delete;
     OpensslRc4& operator=(const OpensslRc4&) = delete;
@@ -209,21 +212,22 @@ public:
     bool run(const unsigned char* in, int len, unsigned char* out, const unsigned char* key,
              int keyLen) const
     {
-        EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+        EVP_CIPHER_CTX* c = lib_->EVP_CIPHER_CTX_new();
         if (!c)
             return false;
         int outLen = 0;
-        const bool ok = EVP_EncryptInit_ex2(c, cipher_, nullptr, nullptr, nullptr) == 1
-                        && EVP_CIPHER_CTX_set_key_length(c, keyLen) == 1
-                        && EVP_EncryptInit_ex2(c, nullptr, key, nullptr, nullptr) == 1
-                        && EVP_EncryptUpdate(c, out, &outLen, in, len) == 1 && outLen == len;
-        EVP_CIPHER_CTX_free(c);
+        const bool ok = lib_->EVP_EncryptInit_ex2(c, cipher_, nullptr, nullptr, nullptr) == 1
+                        && lib_->EVP_CIPHER_CTX_set_key_length(c, keyLen) == 1
+                        && lib_->EVP_EncryptInit_ex2(c, nullptr, key, nullptr, nullptr) == 1
+                        && lib_->EVP_EncryptUpdate(c, out, &outLen, in, len) == 1 && outLen == len;
+        lib_->EVP_CIPHER_CTX_free(c);
         if (!ok)
-            ERR_clear_error();
+            lib_->ERR_clear_error();
         return ok;
     }
 
 private:
+    const TARVIK::CryptoLib* lib_;
     OSSL_LIB_CTX* ctx_ = nullptr;
     OSSL_PROVIDER* legacy_ = nullptr;
     EVP_CIPHER* cipher_ = nullptr;

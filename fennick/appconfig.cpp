@@ -60,6 +60,11 @@ QString g_storedPassword;
 // per write of other settings.
 bool g_storeFailed = false;
 QString g_failedPassword;
+// The start-up's read of the password has not been answered yet
+// (ReadConfigFile until TakeStoredPassword), and what the file held for it.
+bool g_passwordPending = false;
+bool g_haveLegacy = false;
+QString g_legacyPassword;
 
 constexpr int kMaxBufferSide = 16384;
 
@@ -67,8 +72,10 @@ CredentialStore& Store()
 {
     if (g_store)
         return *g_store;
-    static KeychainCredentialStore system{QString::fromLatin1(AppConfig::kKeychainService)};
-    return system;
+    // Never destroyed: the start-up's read may still run on its thread when
+    // the process ends.
+    static auto* system = new KeychainCredentialStore(QString::fromLatin1(AppConfig::kKeychainService));
+    return *system;
 }
 
 void NoteStoreMissing(const CredentialResult& result)
@@ -529,12 +536,21 @@ void AppConfig::ResetToDefaults()
     g_storedPassword.clear();
     g_storeFailed = false;
     g_failedPassword.clear();
+    g_passwordPending = false;
+    g_haveLegacy = false;
+    g_legacyPassword.clear();
 }
 
 void AppConfig::readConfig()
 {
-    bool haveLegacy = false;
-    QString legacy;
+    ReadConfigFile();
+    TakeStoredPassword(Store().Read(QLatin1String(kPasswordKey)));
+}
+
+void AppConfig::ReadConfigFile()
+{
+    g_haveLegacy = false;
+    g_legacyPassword.clear();
 
     // A file with a serialised value Qt must not rebuild is set aside
     // before Qt opens it (and not read even where it cannot be moved); the
@@ -554,16 +570,28 @@ void AppConfig::readConfig()
         // A password in the file is a legacy of earlier versions: used only
         // when the store holds none, and never written again.
         if (s.contains(QLatin1String(kPasswordKey))) {
-            haveLegacy = true;
-            legacy = TextOf(s.value(QLatin1String(kPasswordKey)));
+            g_haveLegacy = true;
+            g_legacyPassword = TextOf(s.value(QLatin1String(kPasswordKey)));
         }
 
         Builtins = AppBuiltins::Read(s);
     }
 
+    // Until the store answers: what the password falls back to.
+    Password = g_haveLegacy ? g_legacyPassword : Builtins.factoryPassword;
+    g_passwordPending = true;
+}
+
+bool AppConfig::PasswordPending()
+{
+    return g_passwordPending;
+}
+
+void AppConfig::TakeStoredPassword(const CredentialResult& stored)
+{
+    g_passwordPending = false;
     // The password: the store's entry; else a legacy key of the file; else
     // the factory password.
-    const CredentialResult stored = Store().Read(QLatin1String(kPasswordKey));
     if (stored.status == CredentialResult::Ok) {
         Password = stored.value;
         g_storeKnown = true;
@@ -572,7 +600,7 @@ void AppConfig::readConfig()
     }
     if (stored.status == CredentialResult::Unavailable)
         NoteStoreMissing(stored);
-    Password = haveLegacy ? legacy : Builtins.factoryPassword;
+    Password = g_haveLegacy ? g_legacyPassword : Builtins.factoryPassword;
 }
 
 namespace {
@@ -617,8 +645,10 @@ void AppConfig::writeConfig()
     // The store's answer is awaited in a local event loop, where a queued
     // call may write the settings again: that inner write leaves the
     // password to the outer one.
+    // While the start-up's read of the password has not been answered, the
+    // password is not known: the store keeps what it holds.
     static bool waitingForStore = false;
-    if (!known && !failedBefore && !waitingForStore && !g_withoutStore) {
+    if (!known && !failedBefore && !waitingForStore && !g_withoutStore && !g_passwordPending) {
         waitingForStore = true;
         const CredentialResult written = Store().Write(key, Password);
         if (written.status == CredentialResult::Ok) {

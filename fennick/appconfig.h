@@ -35,6 +35,7 @@
 #include <variant>
 
 class CredentialStore;
+struct CredentialResult;
 
 // One stored setting: where it lives in the settings file, the member it
 // fills (its type decides how the value is read and written), its default
@@ -102,6 +103,21 @@ public:
     // from the credential store (a legacy "Password" key of the file is used
     // only when the store holds none).
     static void readConfig();
+    // The program's start: every stored setting, as readConfig, but not the
+    // password: that is read later without waiting for it
+    // (fennick/passwordread.h), so that the store (its module, D-Bus, a
+    // keyring that may have to be unlocked) does not hold up the first
+    // window. Until its answer is
+    // taken (TakeStoredPassword) the password is pending: Password holds
+    // what it would fall back to, and writeConfig leaves the store alone
+    // (a write then would replace the user's stored password).
+    static void ReadConfigFile();
+    static bool PasswordPending();
+    // The store's answer to the read of the password, on the GUI thread:
+    // the stored entry; else the file's legacy key; else the factory
+    // password (a store that did not answer is noted, as in readConfig).
+    // Ends the pending state.
+    static void TakeStoredPassword(const CredentialResult& stored);
     // Writes every stored setting; the password goes to the credential
     // store. The file gets no "Password" key; a legacy one is removed once
     // the store has confirmed holding the password.

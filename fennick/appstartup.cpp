@@ -16,7 +16,10 @@ CoreStartResult RunCoreStartup(const CoreStartOptions& options)
     const QString documents =
         options.documentsPath.isEmpty() ? AppPaths::getPublicDocumentsPath() : options.documentsPath;
     AppConfig::ConfigFile = AppPaths::ConfigFileOf(documents);
-    AppConfig::readConfig();
+    if (options.passwordLater)
+        AppConfig::ReadConfigFile();
+    else
+        AppConfig::readConfig();
 
     const QStringList addresses =
         options.hardwareAddresses ? *options.hardwareAddresses : LocalHardwareAddresses();

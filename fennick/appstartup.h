@@ -1,9 +1,10 @@
 // The core of the program's start-up, between the application object and
 // the first window: it registers the settings' value types, reads the
-// settings file below the documents folder, decides the staff mode from the
-// interfaces' hardware addresses, hands the built-in values and the staff
-// flag to the device library (before any discovery) and initialises the
-// controller. main() calls it after the application object and the
+// settings file below the documents folder (and the password from the
+// credential store, unless that is left for later), decides the staff mode
+// from the interfaces' hardware addresses, hands the built-in values and
+// the staff flag to the device library (before any discovery) and
+// initialises the controller. main() calls it after the application object and the
 // translators exist; tests call it without a window.
 #pragma once
 
@@ -21,6 +22,9 @@ struct CoreStartOptions
     std::optional<QStringList> hardwareAddresses;
     // The controller's Init (theApp.Init()); empty: nothing is called.
     std::function<void()> initController;
+    // The settings file alone: the password is left pending for a read after
+    // the first window (fennick/passwordread.h); false: read with the file.
+    bool passwordLater = false;
 };
 
 struct CoreStartResult

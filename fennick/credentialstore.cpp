@@ -8,6 +8,8 @@
 #include <QMutexLocker>
 #include <QtGlobal>
 
+#include <utility>
+
 namespace {
 
 const char kModuleFile[] = "libvantrel_keychain_qt.so";
@@ -101,6 +103,13 @@ void ForgetKeychainBackendForTest()
     g_moduleError.clear();
 }
 
+void CredentialStore::ReadLater(const QString& key, QObject* context, Answer done)
+{
+    const CredentialResult result = Read(key);
+    QMetaObject::invokeMethod(
+        context, [result, done = std::move(done)] { done(result); }, Qt::QueuedConnection);
+}
+
 KeychainCredentialStore::KeychainCredentialStore(const QString& service, int timeoutMs)
     : m_service(service), m_timeoutMs(timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs)
 {
@@ -111,6 +120,23 @@ CredentialResult KeychainCredentialStore::Read(const QString& key)
     QString error;
     KeychainBackend* backend = LoadKeychainBackend(&error);
     return backend ? backend->Read(m_service, key, m_timeoutMs) : NoModule(error);
+}
+
+void KeychainCredentialStore::Prepare()
+{
+    LoadKeychainBackend();
+}
+
+void KeychainCredentialStore::ReadLater(const QString& key, QObject* context, Answer done)
+{
+    QString error;
+    if (KeychainBackend* backend = LoadKeychainBackend(&error)) {
+        backend->ReadLater(m_service, key, m_timeoutMs, context, std::move(done));
+        return;
+    }
+    const CredentialResult result = NoModule(error);
+    QMetaObject::invokeMethod(
+        context, [result, done = std::move(done)] { done(result); }, Qt::QueuedConnection);
 }
 
 CredentialResult KeychainCredentialStore::Write(const QString& key, const QString& value)

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QMap>
+#include <QObject>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 struct CredentialResult
 {
@@ -25,10 +28,22 @@ struct CredentialResult
 class CredentialStore
 {
 public:
+    using Answer = std::function<void(const CredentialResult&)>;
+
     virtual ~CredentialStore() = default;
     virtual CredentialResult Read(const QString& key) = 0;
     virtual CredentialResult Write(const QString& key, const QString& value) = 0;
     virtual CredentialResult Remove(const QString& key) = 0;
+
+    // What the store needs before its first call made ready; any thread
+    // (the system store loads its module and the libraries under it).
+    // Default: nothing.
+    virtual void Prepare() {}
+    // A read answered later: done is called once with the result on the
+    // thread of context (from its event loop), not before this returns,
+    // and not when context is destroyed first. Nothing waits meanwhile.
+    // Call it on context's thread. Default: Read() now, the answer posted.
+    virtual void ReadLater(const QString& key, QObject* context, Answer done);
 };
 
 // The system store through QtKeychain (Secret Service on Linux, the
@@ -42,6 +57,12 @@ public:
 // is the module vantrel_keychain_qt (fennick/keychain_qt/), loaded on the
 // first call (LoadKeychainBackend). Where the module cannot be loaded,
 // every call answers Unavailable and says why, as an absent store does.
+//
+// ReadLater starts the job and returns: its answer (or the time-out) comes
+// from the event loop of the calling thread. QtKeychain is used on the
+// thread that runs the application's event loop only (its libsecret and
+// D-Bus objects keep to the thread that first used them); Prepare(), which
+// only loads the module, may run on any thread.
 class KeychainCredentialStore : public CredentialStore
 {
 public:
@@ -50,6 +71,8 @@ public:
     CredentialResult Read(const QString& key) override;
     CredentialResult Write(const QString& key, const QString& value) override;
     CredentialResult Remove(const QString& key) override;
+    void Prepare() override;
+    void ReadLater(const QString& key, QObject* context, Answer done) override;
 
     static constexpr int kDefaultTimeoutMs = 5000;
 
@@ -69,6 +92,9 @@ public:
     virtual CredentialResult Write(const QString& service, const QString& key, const QString& value,
                                    int timeoutMs) = 0;
     virtual CredentialResult Remove(const QString& service, const QString& key, int timeoutMs) = 0;
+    // The read as KeychainCredentialStore::ReadLater describes it.
+    virtual void ReadLater(const QString& service, const QString& key, int timeoutMs, QObject* context,
+                           CredentialStore::Answer done) = 0;
 };
 
 // The module's one entry point (extern "C"): the backend, owned by the

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include <openssl/crypto.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cstring>
@@ -63,7 +63,7 @@ bool BuildRequestHead(std::string& out, const std::string& path, const std::stri
     head += "content-type: multipart/form-data\r\n\r\n";
     if (maxSize == 0 || head.size() > maxSize - 1) {
         // The path may carry a login digest or a session id.
-        OPENSSL_cleanse(&head[0], head.size());
+        explicit_bzero(&head[0], head.size());
         return false;
     }
     out.swap(head);
@@ -213,7 +213,7 @@ void HttpReplyFramer::Reserve(std::size_t size)
     // A reply may hold a session id: the old buffer is wiped before it is
     // released, not left behind as a string's own growth would leave it.
     if (!d.empty())
-        OPENSSL_cleanse(&d[0], d.size());
+        explicit_bzero(&d[0], d.size());
     d.swap(grown);
 }
 

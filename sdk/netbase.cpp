@@ -9,7 +9,7 @@
 #include <QString>
 
 #include <arpa/inet.h>
-#include <openssl/crypto.h>
+#include <string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,18 +34,19 @@ bool isIpv4(const char* ip)
     return ip && ::inet_pton(AF_INET, ip, &addr) == 1;
 }
 
-// Overwrites a secret before its memory is released.
+// Overwrites a secret before its memory is released (explicit_bzero: a
+// write the compiler does not drop as dead).
 void wipe(std::string& text)
 {
     if (!text.empty())
-        OPENSSL_cleanse(&text[0], text.size());
+        explicit_bzero(&text[0], text.size());
     text.clear();
 }
 
 void wipe(void* data, std::size_t size)
 {
     if (data && size)
-        OPENSSL_cleanse(data, size);
+        explicit_bzero(data, size);
 }
 
 // The most one receive of a reply takes.

@@ -1,6 +1,6 @@
 #include "netchannel.h"
 
-#include <openssl/crypto.h>
+#include <string.h>
 
 #include <algorithm>
 #include <climits>
@@ -161,7 +161,7 @@ IoResult CAppTcpClient::_SendPacket(const std::vector<const char*>& pieces,
     }
     const IoResult r = _SendPacket(buffer, static_cast<unsigned long>(total), attempts, timeout);
     // The pieces may hold a login body or a request with the session id.
-    OPENSSL_cleanse(buffer, std::size_t(total));
+    explicit_bzero(buffer, std::size_t(total));
     delete[] buffer;
     return r;
 }

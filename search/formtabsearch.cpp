@@ -16,6 +16,7 @@
 #include "fennick/fennickapp.h"
 #include "fennick/sdkseam.h"
 #include "ui/firstpicturehold.h"
+#include "ui/quihelper.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,11 +47,12 @@ constexpr int kFirstFillDelayMs = 800;
 // often.
 constexpr int kArrivalRepaintMs = 100;
 
-// The two icons of the Index cell, loaded once and shared by every row.
+// The two icons of the Index cell, loaded once and shared by every row;
+// read when the first row draws one (the table is empty at start).
 const QIcon& onlineIcon(bool online)
 {
-    static const QIcon on(QStringLiteral(":/ico/cam1.ico"));
-    static const QIcon off(QStringLiteral(":/ico/cam2.ico"));
+    static const QIcon on = QUIHelper::iconOnFirstUse(QStringLiteral(":/ico/cam1.ico"));
+    static const QIcon off = QUIHelper::iconOnFirstUse(QStringLiteral(":/ico/cam2.ico"));
     return online ? on : off;
 }
 
@@ -73,7 +75,13 @@ FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
     ui->setupUi(this);
     setAcceptDrops(true);
     ui->lineEdit_usr->setText(AppConfig::User);
-    ui->lineEdit_pwd->setText(AppConfig::Password);
+    if (AppConfig::PasswordPending()) {
+        // Nothing to type into or search with before the store has answered.
+        ui->lineEdit_pwd->setEnabled(false);
+        ui->pushButton_search->setEnabled(false);
+    } else {
+        ui->lineEdit_pwd->setText(AppConfig::Password);
+    }
     m_netCardIp = QStringLiteral("0.0.0.0");
 
     buildTable();
@@ -183,6 +191,15 @@ QTreeView* FormTabSearch::deviceTable() const { return ui->treeView; }
 QPushButton* FormTabSearch::searchButton() const { return ui->pushButton_search; }
 QString FormTabSearch::getUsrStr() const { return ui->lineEdit_usr->text(); }
 QString FormTabSearch::getPswStr() const { return ui->lineEdit_pwd->text(); }
+
+void FormTabSearch::showStoredPassword()
+{
+    if (ui->lineEdit_pwd->isEnabled())
+        return;
+    ui->lineEdit_pwd->setText(AppConfig::Password);
+    ui->lineEdit_pwd->setEnabled(true);
+    ui->pushButton_search->setEnabled(true);
+}
 int FormTabSearch::rowCount() const { return m_model->recordCount(); }
 int FormTabSearch::selectedCount() const { return m_model->checkedCount(); }
 

@@ -96,6 +96,11 @@ public:
     // The user name and password that found cameras log in with.
     QString getUsrStr() const;
     QString getPswStr() const;
+    // While the start-up's read of the stored password has not been answered
+    // (AppConfig::PasswordPending), the password field is empty and, with the
+    // search button, disabled; this shows the password now known and enables
+    // both.
+    void showStoredPassword();
     // A discovery reply was entered into the registry: add or update the row.
     void OnSearchResult(const QString& szMac);
     // Login state: online icon when nStates is not 0, else offline.

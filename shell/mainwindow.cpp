@@ -6,9 +6,11 @@
 #include "search/formpopconfigure.h"
 #include "search/formtabsearch.h"
 #include "ui/framelesswindow.h"
+#include "ui/quihelper.h"
 #include "ui/quimessagebox.h"
 
 #include "fennick/applog.h"
+#include "fennick/passwordread.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -64,7 +66,7 @@ MainWindow::MainWindow(QWidget* parent, FennickApp* controller)
     setupUi();
     initForm();
     QMetaObject::connectSlotsByName(this);
-    setWindowIcon(QIcon(QStringLiteral(":/ico/vantrel.png")));
+    setWindowIcon(QUIHelper::pngIcon(QStringLiteral(":/ico/vantrel.png")));
 
     connect(m_app, &FennickApp::NetResult, this, &MainWindow::OnNetResult);
     connect(m_app, &FennickApp::SearchResult, this, &MainWindow::OnSearchResult);
@@ -77,8 +79,14 @@ MainWindow::MainWindow(QWidget* parent, FennickApp* controller)
     connect(m_app, &FennickApp::ReInitForm, this, &MainWindow::OnReInitForm);
 
     m_app->SetMainWnd(this);
-    m_app->SetAuth(m_pFormTabSearch->getUsrStr(), m_pFormTabSearch->getPswStr());
-    m_app->StartSearch(false);
+    // The first discovery logs in with the stored password: it starts once
+    // the credential store has answered (at start-up, after the window's
+    // first paint; at once when the password is known).
+    fennick::WhenPasswordKnown(this, [this] {
+        m_pFormTabSearch->showStoredPassword();
+        m_app->SetAuth(m_pFormTabSearch->getUsrStr(), m_pFormTabSearch->getPswStr());
+        m_app->StartSearch(false);
+    });
 }
 
 MainWindow::~MainWindow()

@@ -34,8 +34,9 @@ class MainWindow : public QWidget
 
 public:
     // Builds the form and both tabs, connects to the controller, registers
-    // with it, hands it the search tab's user name and password and starts a
-    // timed discovery. The controller is theApp unless another is given.
+    // with it and, once the password is known (fennick::WhenPasswordKnown),
+    // hands it the search tab's user name and password and starts a timed
+    // discovery. The controller is theApp unless another is given.
     explicit MainWindow(QWidget* parent = nullptr, FennickApp* controller = nullptr);
     ~MainWindow() override;
 

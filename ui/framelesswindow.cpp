@@ -50,7 +50,7 @@ FramelessWindow::FramelessWindow(QWidget* parent)
 
     resize(AppData::FormWidth, AppData::FormHeight);
     setWindowTitle(tr("Vantrel %1").arg(AppData::TitleFlag));
-    setWindowIcon(QIcon(QStringLiteral(":/ico/vantrel.png")));
+    setWindowIcon(QUIHelper::pngIcon(QStringLiteral(":/ico/vantrel.png")));
 
     m_contentLayout->insertWidget(0, m_pTitleBar);
 

@@ -9,8 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QNetworkProxyFactory>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
@@ -106,6 +110,13 @@ void QUIHelper::setFont(int fontSize)
     QFont font;
     font.setFamily(kFontFamily);
     font.setPixelSize(fontSize);
+    // Unhinted: FreeType's light hinting (fontconfig's usual default) runs
+    // its auto-hinter, which first scans the substitute's 30,000 characters
+    // and then hints every glyph Qt measures or draws: a tenth of the
+    // program's start-up. At the interface's sizes the light hinting only
+    // moved glyphs vertically by fractions of a pixel; the widths and the
+    // layout stay the same.
+    font.setHintingPreference(QFont::PreferNoHinting);
     qApp->setFont(font);
 }
 
@@ -202,6 +213,65 @@ void QUIHelper::showForm(QWidget* form)
     // The window's picture memory is faulted in while the display server
     // maps the window, not page by page in the first paint.
     BackingStoreWarmup::start(form);
+}
+
+// --- icons ---------------------------------------------------------------------
+
+QIcon QUIHelper::pngIcon(const QString& file)
+{
+    // The format named and nothing guessed: Qt's built-in PNG handler reads
+    // it without asking the plugins.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+namespace {
+
+// Reads its file into a QIcon of its own when it is first drawn or asked
+// about, and answers through that icon from then on.
+class FirstUseIconEngine : public QIconEngine
+{
+public:
+    explicit FirstUseIconEngine(const QString& file) : m_file(file) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new FirstUseIconEngine(m_file); }
+    QString key() const override { return QStringLiteral("FirstUseIconEngine"); }
+
+private:
+    const QIcon& icon() const
+    {
+        if (m_icon.isNull())
+            m_icon = QIcon(m_file);
+        return m_icon;
+    }
+
+    QString m_file;
+    mutable QIcon m_icon;
+};
+
+}  // namespace
+
+QIcon QUIHelper::iconOnFirstUse(const QString& file)
+{
+    return QIcon(new FirstUseIconEngine(file));
 }
 
 // --- folders and names ---------------------------------------------------------

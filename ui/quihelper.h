@@ -1,10 +1,11 @@
 // QUIHelper: start-up steps that prepare Qt (codec, style, font, random
 // seed), the translators, the screen under the mouse cursor and centring on
-// it, and folders.
+// it, icons read without Qt's image plugins, and folders.
 #pragma once
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -31,7 +32,8 @@ public:
     static void setStyle();
     // Application font: family "MicroSoft Yahei" at the given pixel size,
     // with "WenQuanYi Micro Hei" as its substitute so that Chinese text has
-    // glyphs where the family itself is not installed.
+    // glyphs where the family itself is not installed; unhinted (see the
+    // definition).
     static void setFont(int fontSize = 12);
     // Qt's own Chinese catalogues (":/qm/widgets.qm", ":/qm/qt_zh_CN.qm",
     // ":/qm/designer_zh_CN.qm" when present) installed for 25 (Chinese) and
@@ -52,6 +54,18 @@ public:
     // Centres the window, then shows it maximised at once (one layout and
     // one paint at its final size).
     static void showForm(QWidget* form);
+
+    // --- icons -------------------------------------------------------------
+    // QIcon(file) asks every image-format plugin whether it reads the file
+    // before Qt's own readers do (loading each plugin, and Qt SVG and
+    // libjpeg under two of them), whatever the file is. These two keep that
+    // off a window's start:
+    // An icon of a PNG file, read by Qt's own PNG reader and no plugin.
+    static QIcon pngIcon(const QString& file);
+    // An icon whose file is read (as QIcon(file) does) when it is first
+    // drawn or asked for its sizes: for an icon the first screen does not
+    // show (the search table's camera icons before any camera is listed).
+    static QIcon iconOnFirstUse(const QString& file);
 
     // --- folders and names -------------------------------------------------
     static QString appPath();

@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QTransform>
 
+#include <chrono>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -70,7 +72,7 @@ void PictureMailbox::attach(QObject* receiver, const char* slot)
     }
     // Known to the pacer, the receiver may be left untold while the pacer
     // collects: the pacer takes its pictures itself.
-    const bool paced = method.isValid() && PicturePaintPacer::AddPictureSource(receiver, method);
+    const bool paced = method.isValid() && PicturePaintPacer::AddPictureSource(receiver, method, m_interval);
     QMutexLocker locker(&m_mutex);
     m_receiver = receiver;
     m_slot = name;
@@ -142,8 +144,22 @@ void PictureMailbox::clear()
     FreeFrame(dropped.frame);
 }
 
+void PictureMailbox::noteDecoded()
+{
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    const qint64 last = m_lastDecodedNs.exchange(now);
+    const qint64 us = last > 0 ? (now - last) / 1000 : 0;
+    if (us <= 0 || us > 1000000)
+        return;
+    const qint64 mean = m_interval->load(std::memory_order_relaxed);
+    m_interval->store(mean == 0 ? us : mean + (us - mean) / 8, std::memory_order_relaxed);
+}
+
 void PictureMailbox::post(Picture picture)
 {
+    noteDecoded();
     Picture replaced;
     bool wasWaiting = false;
     {
@@ -181,6 +197,7 @@ bool PictureMailbox::pictureWaits() const
 
 void PictureMailbox::skip()
 {
+    noteDecoded();
     ++m_posted;
     ++m_dropped;
     ++m_skipped;

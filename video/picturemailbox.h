@@ -32,6 +32,7 @@
 #include <QSize>
 
 #include <atomic>
+#include <memory>
 
 struct AVFrame;
 
@@ -91,6 +92,12 @@ public:
     void clear();
     qint64 posted() const { return m_posted.load(); }
     qint64 dropped() const { return m_dropped.load(); }
+    // The stream's frame interval as the decode thread delivers it: the mean
+    // (a moving one, an eighth of each new interval) of the times between
+    // its decoded pictures (posted or skipped), in microseconds; 0 until
+    // two came. Gaps over a second (a pause, a reconnection) are left out.
+    // The paint pacer's period follows it.
+    qint64 frameIntervalUs() const { return m_interval->load(std::memory_order_relaxed); }
 
     // ---- Decode thread
     // Leaves the picture waiting (replacing one that waits) and tells the
@@ -118,6 +125,8 @@ public:
 
 private:
     static void FreeFrame(AVFrame*& frame);
+    // A decoded picture came now (decode thread): the frame interval.
+    void noteDecoded();
 
     mutable QMutex m_mutex;
     QObject* m_receiver = nullptr;
@@ -135,4 +144,6 @@ private:
     std::atomic<qint64> m_posted{0};
     std::atomic<qint64> m_dropped{0};
     std::atomic<qint64> m_skipped{0};
+    std::shared_ptr<std::atomic<qint64>> m_interval = std::make_shared<std::atomic<qint64>>(0);
+    std::atomic<qint64> m_lastDecodedNs{0};
 };

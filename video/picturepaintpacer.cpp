@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 std::atomic<bool> PicturePaintPacer::s_collecting{false};
 
@@ -59,14 +60,38 @@ int PicturePaintPacer::Waiting()
 
 void PicturePaintPacer::SetPeriodMs(int ms)
 {
-    if (PicturePaintPacer* pacer = Instance())
-        pacer->m_period.setInterval(ms > 0 ? ms : kPeriodMs);
+    if (PicturePaintPacer* pacer = Instance()) {
+        pacer->m_fixedMs = ms > 0 ? ms : 0;
+        pacer->m_period.setInterval(pacer->m_fixedMs > 0 ? pacer->m_fixedMs : pacer->streamPeriodMs());
+    }
 }
 
 int PicturePaintPacer::PeriodMs()
 {
     PicturePaintPacer* pacer = Instance();
-    return pacer ? pacer->m_period.interval() : kPeriodMs;
+    if (!pacer)
+        return kPeriodMs;
+    return pacer->m_fixedMs > 0 ? pacer->m_fixedMs : pacer->streamPeriodMs();
+}
+
+int PicturePaintPacer::PeriodForIntervals(const QVector<qint64>& intervalsUs)
+{
+    qint64 shortest = 0;
+    for (const qint64 us : intervalsUs)
+        if (us > 0 && (shortest == 0 || us < shortest))
+            shortest = us;
+    if (shortest == 0)
+        return kPeriodMs;
+    return int(qBound<qint64>(kPeriodMs, shortest * 3 / 4 / 1000, kLongestPeriodMs));
+}
+
+int PicturePaintPacer::streamPeriodMs() const
+{
+    QVector<qint64> intervals;
+    for (const Source& source : m_sources)
+        if (source.receiver && source.interval)
+            intervals.append(source.interval->load(std::memory_order_relaxed));
+    return PeriodForIntervals(intervals);
 }
 
 bool PicturePaintPacer::OnGuiThread()
@@ -75,7 +100,7 @@ bool PicturePaintPacer::OnGuiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-bool PicturePaintPacer::AddPictureSource(QObject* receiver, const QMetaMethod& take)
+bool PicturePaintPacer::AddPictureSource(QObject* receiver, const QMetaMethod& take, FrameInterval interval)
 {
     if (!receiver || !take.isValid() || !OnGuiThread()
         || receiver->thread() != QCoreApplication::instance()->thread())
@@ -83,7 +108,7 @@ bool PicturePaintPacer::AddPictureSource(QObject* receiver, const QMetaMethod& t
     PicturePaintPacer* pacer = Instance();
     if (!pacer)
         return false;
-    pacer->m_sources.append(Source{receiver, take});
+    pacer->m_sources.append(Source{receiver, take, std::move(interval)});
     return true;
 }
 
@@ -112,7 +137,7 @@ void PicturePaintPacer::RemovePictureSource(QObject* receiver)
 
 void PicturePaintPacer::startPeriod()
 {
-    m_period.start();
+    m_period.start(m_fixedMs > 0 ? m_fixedMs : streamPeriodMs());
     // Only while the period runs: its end is when the pictures are taken.
     s_collecting = true;
 }

@@ -14,6 +14,34 @@
 
 namespace {
 
+// What a finished job answered.
+CredentialResult ResultOf(QKeychain::Error error, const QString& errorText, const QString& value)
+{
+    CredentialResult result;
+    switch (error) {
+    case QKeychain::NoError:
+        result.status = CredentialResult::Ok;
+        result.value = value;
+        break;
+    case QKeychain::EntryNotFound:
+        result.status = CredentialResult::NotFound;
+        result.error = errorText;
+        break;
+    default:
+        result.status = CredentialResult::Unavailable;
+        result.error = errorText.isEmpty() ? QStringLiteral("Unknown error") : errorText;
+        break;
+    }
+    return result;
+}
+
+CredentialResult NoAnswer(int timeoutMs)
+{
+    CredentialResult result;
+    result.error = QStringLiteral("The credential store did not answer within %1 ms").arg(timeoutMs);
+    return result;
+}
+
 // Runs a job (already configured) and waits for its end in a local event
 // loop, at most timeoutMs.
 CredentialResult RunJob(QKeychain::Job* job, int timeoutMs, bool wantValue)
@@ -58,25 +86,9 @@ CredentialResult RunJob(QKeychain::Job* job, int timeoutMs, bool wantValue)
     if (!state->done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    if (!state->done) {
-        result.error = QStringLiteral("The credential store did not answer within %1 ms").arg(timeoutMs);
-        return result;
-    }
-    switch (state->error) {
-    case QKeychain::NoError:
-        result.status = CredentialResult::Ok;
-        result.value = state->value;
-        break;
-    case QKeychain::EntryNotFound:
-        result.status = CredentialResult::NotFound;
-        result.error = state->errorText;
-        break;
-    default:
-        result.status = CredentialResult::Unavailable;
-        result.error = state->errorText.isEmpty() ? QStringLiteral("Unknown error") : state->errorText;
-        break;
-    }
-    return result;
+    if (!state->done)
+        return NoAnswer(timeoutMs);
+    return ResultOf(state->error, state->errorText, state->value);
 }
 
 class QtKeychainBackend : public KeychainBackend
@@ -100,6 +112,39 @@ public:
         auto* job = new QKeychain::DeletePasswordJob(service);
         job->setKey(key);
         return RunJob(job, timeoutMs, false);
+    }
+    // The job started and left running; the first of its end and the
+    // time-out answers (a late end finds the answer given and does nothing).
+    void ReadLater(const QString& service, const QString& key, int timeoutMs, QObject* context,
+                   CredentialStore::Answer done) override
+    {
+        auto* job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(key);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        auto answered = std::make_shared<bool>(false);
+        auto* timer = new QTimer(context);
+        timer->setSingleShot(true);
+        const QPointer<QTimer> timerGuard(timer);
+        const auto answer = [answered, done = std::move(done), timerGuard](const CredentialResult& result) {
+            if (*answered)
+                return;
+            *answered = true;
+            if (timerGuard)
+                timerGuard->deleteLater();
+            done(result);
+        };
+        // The result is taken while the job lives (it deletes itself after
+        // its signal) and handed on from the event loop: never before this
+        // call has returned, even where a job ends within start().
+        QObject::connect(job, &QKeychain::Job::finished, context, [answer, context](QKeychain::Job* j) {
+            const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j);
+            const CredentialResult result = ResultOf(j->error(), j->errorString(), read ? read->textData() : QString());
+            QMetaObject::invokeMethod(context, [answer, result] { answer(result); }, Qt::QueuedConnection);
+        });
+        QObject::connect(timer, &QTimer::timeout, context, [answer, timeoutMs] { answer(NoAnswer(timeoutMs)); });
+        timer->start(timeoutMs);
+        job->start();
     }
 };
 

@@ -1,5 +1,6 @@
 // RC4 (CHtRC4, CHRc4, Encrypt) and the login MD5.
 #include "core_base/chstring.h"
+#include "core_base/cryptolib.h"
 #include "core_base/encrypt.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 
 using TARVIK::CHString;
 using TARVIK::CHtRC4;
+using TARVIK::Crypto;
+using TARVIK::CryptoError;
+using TARVIK::CryptoLib;
+using TARVIK::CryptoSoname;
 
 namespace {
 
@@ -256,6 +261,21 @@ TEST(EncryptRC4, RawMatchesCHtRC4IncludingLongKeys)
     }
     unsigned char b = 0;
     EXPECT_FALSE(Encrypt::Rc4Raw(&b, 1, &b, &b, 0));
+}
+
+// libcrypto is not linked: it is opened by its soname when RC4 is first
+// asked of it, with every function the cipher uses found (on the Debian
+// systems the program is built on, with the legacy provider that holds RC4).
+TEST(EncryptRC4, LibcryptoIsLoadedOnFirstUse)
+{
+    EXPECT_EQ(CryptoSoname(), "libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR));
+    const CryptoLib* lib = Crypto();
+    ASSERT_NE(lib, nullptr) << CryptoError();
+    EXPECT_TRUE(CryptoError().empty());
+#define VANTREL_CRYPTO_FOUND(F) EXPECT_NE(lib->F, nullptr) << #F;
+    VANTREL_CRYPTO_FUNCTIONS(VANTREL_CRYPTO_FOUND)
+#undef VANTREL_CRYPTO_FOUND
+    EXPECT_TRUE(Encrypt::OpensslRc4Available());
 }
 
 TEST(EncryptMD5, KnownAnswers)

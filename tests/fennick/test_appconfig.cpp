@@ -3,7 +3,9 @@
 // system store has a test program of its own).
 #include "fennick/appconfig.h"
 #include "fennick/credentialstore.h"
+#include "fennick/passwordread.h"
 #include "fennick/videoconfig.h"
+#include "qt_wait.h"
 #include "sdk/zvknet.h"
 
 #include <QCoreApplication>
@@ -12,10 +14,13 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <variant>
@@ -689,6 +694,135 @@ TEST_F(ConfigTest, AWriteInsideTheStoreWaitLeavesThePasswordToTheOuterOne)
     EXPECT_EQ(store.Read(QLatin1String(AppConfig::kPasswordKey)).value, QStringLiteral("legacy"));
     EXPECT_FALSE(FileBytes().contains("Password"));
     EXPECT_TRUE(FileBytes().contains("SkinType=1"));
+    AppConfig::SetCredentialStore(&m_store);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's start reads the settings file alone; the password comes
+// later from the store. Until then it is pending: the fallback stands in,
+// and no write of the settings touches the store (it would replace the
+// user's stored password by the fallback). The store's answer then decides
+// as readConfig does.
+TEST_F(ConfigTest, APendingPasswordLeavesTheStoreAloneUntilTheAnswerIsTaken)
+{
+    const QString key = QLatin1String(AppConfig::kPasswordKey);
+    const struct
+    {
+        const char* name;
+        const char* file;
+        std::function<void(MemoryCredentialStore&)> store;
+        const char* password;  // after the answer
+        bool missing;          // the store noted as not answering
+    } cases[] = {
+        {"stored", "", [&](MemoryCredentialStore& m) { m.Write(key, QStringLiteral("stored")); }, "stored", false},
+        {"stored over legacy", "[User]\nPassword=legacy\n",
+         [&](MemoryCredentialStore& m) { m.Write(key, QStringLiteral("stored")); }, "stored", false},
+        {"none, legacy", "[User]\nPassword=legacy\n", [](MemoryCredentialStore&) {}, "legacy", false},
+        {"none", "", [](MemoryCredentialStore&) {}, "factory", false},
+        {"no store, legacy", "[User]\nPassword=legacy\n",
+         [](MemoryCredentialStore& m) { m.SetUnavailable(QStringLiteral("no bus")); }, "legacy", true},
+    };
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryCredentialStore store;
+        c.store(store);
+        AppConfig::SetCredentialStore(&store);
+        AppConfig::ResetToDefaults();
+        AppConfig::ResetCredentialStoreWarning();
+        QFile::remove(AppConfig::ConfigFile);
+        WriteFile(QByteArray(c.file) + "[BuiltIn]\nFactoryPassword=factory\n");
+
+        const int before = store.Calls();
+        AppConfig::ReadConfigFile();
+        EXPECT_TRUE(AppConfig::PasswordPending());
+        EXPECT_EQ(store.Calls(), before) << "the file alone";
+        EXPECT_EQ(AppConfig::Password, QLatin1String(std::strstr(c.file, "legacy") ? "legacy" : "factory"))
+            << "the fallback stands in";
+        AppConfig::Password = QStringLiteral("typed before the answer");
+        AppConfig::SkinType = 2;
+        AppConfig::writeConfig();
+        EXPECT_EQ(store.Calls(), before) << "the store is not asked while the password is pending";
+        EXPECT_TRUE(FileBytes().contains("SkinType=2"));
+        EXPECT_FALSE(FileBytes().contains("typed before")) << "nor is it written to the file";
+
+        AppConfig::TakeStoredPassword(store.Read(key));
+        EXPECT_FALSE(AppConfig::PasswordPending());
+        EXPECT_EQ(AppConfig::Password, QLatin1String(c.password));
+        EXPECT_EQ(AppConfig::CredentialStoreMissing(), c.missing);
+    }
+    qInstallMessageHandler(previous);
+    AppConfig::SetCredentialStore(&m_store);
+}
+
+// A store whose read answers only when the test says so; it notes the
+// thread it is made ready on.
+class HeldStore : public MemoryCredentialStore
+{
+public:
+    void Prepare() override
+    {
+        preparedOnGui = QThread::currentThread() == QCoreApplication::instance()->thread();
+        ++prepared;
+    }
+    void ReadLater(const QString& key, QObject* context, Answer done) override
+    {
+        ++readsStarted;
+        pending = [this, key, context, done] {
+            const CredentialResult result = Read(key);
+            QMetaObject::invokeMethod(context, [done, result] { done(result); }, Qt::QueuedConnection);
+        };
+    }
+    std::function<void()> pending;
+    std::atomic<bool> preparedOnGui{true};
+    std::atomic<int> prepared{0};
+    int readsStarted = 0;
+};
+
+// The start-up's read: the store made ready on a thread of its own, the
+// read started on the GUI thread and answered later; meanwhile the GUI
+// thread goes on. Then, on the GUI thread, what waited for the password runs
+// in the order it was asked, and what asks afterwards runs at once. A
+// waiter whose object has gone is dropped.
+TEST_F(ConfigTest, ThePasswordIsReadAfterItsStoreIsMadeReadyOffTheGuiThread)
+{
+    HeldStore store;
+    store.Write(QLatin1String(AppConfig::kPasswordKey), QStringLiteral("stored"));
+    AppConfig::SetCredentialStore(&store);
+    AppConfig::ReadConfigFile();
+    ASSERT_TRUE(AppConfig::PasswordPending());
+
+    QStringList ran;
+    QObject first, second;
+    auto* gone = new QObject;
+    fennick::WhenPasswordKnown(&first, [&] { ran << "first:" + AppConfig::Password; });
+    fennick::WhenPasswordKnown(gone, [&] { ran << QStringLiteral("gone"); });
+    fennick::WhenPasswordKnown(&second, [&] { ran << "second:" + AppConfig::Password; });
+    delete gone;
+    fennick::ReadPasswordInBackground();
+    fennick::ReadPasswordInBackground();  // one read at a time
+
+    ASSERT_TRUE(WaitFor([&] { return store.readsStarted > 0; })) << "the read is started once the store is ready";
+    EXPECT_EQ(store.prepared.load(), 1);
+    EXPECT_FALSE(store.preparedOnGui.load());
+    EXPECT_EQ(store.readsStarted, 1);
+    // The store holds its answer back: the GUI thread is free meanwhile.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_TRUE(AppConfig::PasswordPending());
+    store.pending();
+    ASSERT_TRUE(WaitFor([&] { return !AppConfig::PasswordPending(); })) << "the store's answer is taken";
+    EXPECT_EQ(ran, (QStringList{"first:stored", "second:stored"}));
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("stored"));
+
+    fennick::WhenPasswordKnown(&first, [&] { ran << QStringLiteral("known"); });
+    EXPECT_EQ(ran.last(), QStringLiteral("known")) << "at once once known";
+    fennick::ReadPasswordInBackground();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.readsStarted, 1) << "nothing pending, nothing read";
     AppConfig::SetCredentialStore(&m_store);
 }
 

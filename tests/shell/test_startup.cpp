@@ -1,9 +1,9 @@
 // The program's start-up as main() runs it (on the fake device library and a
 // credential store in memory): settings read before the language and the
-// skin, the main window inside the frameless window, shown maximised, registered
-// with the controller and searching; the close button writes the settings
-// and ends the process with status 0.
-#include "child_run.h"
+// skin, the main window inside the frameless window, shown maximised,
+// registered with the controller, the password read after the first paint
+// and then searching; the close button writes the settings and ends the
+// process with status 0.
 #include "qt_wait.h"
 #include "fennick/fake_sdk.h"
 
@@ -21,8 +21,8 @@
 #include "ui/uihost.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -34,6 +34,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,12 +84,26 @@ TEST(Startup, SettingsLanguageAndSkinComeBeforeTheFirstWindow)
     EXPECT_EQ(w.main->tabWidget()->tabText(0), QString::fromUtf8("搜索"));
     EXPECT_TRUE(QUIConfig::appliedQSS().contains("TextColor:#DCDCDC", Qt::CaseInsensitive))
         << QUIConfig::TextColor.toStdString();
-    // The search tab's login from the settings and the store, handed to the
-    // controller; one timed discovery started.
+    // The password is not read before the window: the store is asked once
+    // the window has painted, on a thread of its own. Until it answers the
+    // password field and the search button wait, and nothing is searched.
+    FormTabSearch* search = w.main->searchTab();
     EXPECT_EQ(w.main->searchTab()->getUsrStr(), QStringLiteral("operator"));
+    EXPECT_TRUE(AppConfig::PasswordPending());
+    EXPECT_EQ(store.Calls(), 1) << "the seeding write only";
+    EXPECT_TRUE(search->getPswStr().isEmpty());
+    EXPECT_FALSE(search->findChild<QLineEdit*>(QStringLiteral("lineEdit_pwd"))->isEnabled());
+    EXPECT_FALSE(search->searchButton()->isEnabled());
+    EXPECT_EQ(sdk.searches.load(), 0);
+    // Then the search tab's login from the settings and the store, handed to
+    // the controller; one timed discovery started.
+    ASSERT_TRUE(WaitFor([&] { return sdk.searches.load() == 1; })) << "the discovery starts when the password came";
+    EXPECT_EQ(store.Calls(), 2);
+    EXPECT_EQ(search->getPswStr(), QStringLiteral("from-the-store"));
+    EXPECT_TRUE(search->findChild<QLineEdit*>(QStringLiteral("lineEdit_pwd"))->isEnabled());
+    EXPECT_TRUE(search->searchButton()->isEnabled());
     EXPECT_EQ(theApp.GetUser(), QStringLiteral("operator"));
     EXPECT_EQ(theApp.GetPsw(), QStringLiteral("from-the-store"));
-    EXPECT_EQ(sdk.searches.load(), 1);
     EXPECT_TRUE(theApp.IsSearchStopTimerActive());
     // Shown maximised at once: maximised and shown when the start-up
     // returns, before the loop has run (the geometry itself: test_ui).
@@ -141,17 +160,130 @@ TEST(StartupProcess, CloseChild)
     std::_Exit(3);
 }
 
+// Runs this program's one test `filter` in a child process (offscreen, with
+// the given variables), waits for its end; false when it did not end.
+bool RunChildTest(QProcess& child, const char* filter, const std::vector<std::pair<QString, QString>>& variables)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& v : variables)
+        env.insert(v.first, v.second);
+    // The child runs the one test it is named: not a shard of this run's.
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
+    child.setProcessEnvironment(env);
+    child.start(programPath(), {QStringLiteral("--gtest_filter=%1").arg(QLatin1String(filter)), "--gtest_color=no"});
+    if (!child.waitForStarted(10000))
+        return false;
+    // The bound only ends a hung child: a sanitized build on a busy machine
+    // may take a long while to start the program and close it.
+    const bool finished = child.waitForFinished(180000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    return finished;
+}
+
 TEST(StartupProcess, CloseButtonEndsWithZero)
 {
     QTemporaryDir documents;
-    const ChildRun run =
-        RunThisProgramAs(QStringLiteral("StartupProcess.CloseChild"), {{"VANTREL_SHELL_CLOSE_CHILD", documents.path()}});
-    ASSERT_TRUE(run.finished) << "the program did not end within 180 s of start";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.code, 0);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ASSERT_TRUE(RunChildTest(child, "StartupProcess.CloseChild", {{"VANTREL_SHELL_CLOSE_CHILD", documents.path()}}))
+        << "the program did not end within 180 s of start";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
     QSettings written(documents.path() + "/Vantrel/config.ini", QSettings::IniFormat);
     EXPECT_EQ(written.value("BaseConfig/IsMax").toString(), QStringLiteral("true"));
     EXPECT_TRUE(written.contains("Language/Language"));
+}
+
+// The child half of the next test: the program's start-up on the system
+// credential store with no session bus (its module is loaded, and answers
+// "no store"), the shared objects mapped at the window's first paint and
+// once the store has answered, printed one line each.
+QStringList MappedObjects()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QStringList objects;
+    if (!maps.open(QIODevice::ReadOnly))
+        return objects;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            objects << QString::fromLocal8Bit(line.mid(slash));
+    }
+    objects.removeDuplicates();
+    return objects;
+}
+
+class FirstPaintMaps : public QObject
+{
+public:
+    explicit FirstPaintMaps(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && atPaint.isEmpty())
+            atPaint = MappedObjects();
+        return false;
+    }
+    QStringList atPaint;
+
+private:
+    QWidget* m_window;
+};
+
+TEST(StartupProcess, LibrariesChild)
+{
+    const QString documents = qEnvironmentVariable("VANTREL_SHELL_LIBRARIES_CHILD");
+    if (documents.isEmpty())
+        GTEST_SKIP() << "runs as the child of StartupProcess.TheFirstPaintLoadsNoLibraryItDoesNotDraw";
+    static FakeSdk sdk;
+    AppConfig::SetCredentialStore(nullptr);
+    VantrelOptions options;
+    options.documentsPath = documents;
+    options.hardwareAddresses = QStringList();
+    options.show = false;
+    VantrelWindows w = StartVantrel(options);
+    FirstPaintMaps maps(w.frame);
+    QUIHelper::showForm(w.frame);
+    const bool answered = WaitFor([] { return !AppConfig::PasswordPending(); }, 60000);
+    std::printf("AT_PAINT %s\nANSWERED %d\nAFTER %s\n", qPrintable(maps.atPaint.join(' ')), answered,
+                qPrintable(MappedObjects().join(' ')));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// What the first screen does not draw is not loaded before it: the image
+// plugins (and Qt SVG and libjpeg under them: the window icon is read by
+// Qt's own PNG reader, the search table's camera icons when a row first
+// shows one) and the credential store's module with QtKeychain and Qt D-Bus
+// (the password is read after the first paint). The module is loaded then.
+TEST(StartupProcess, TheFirstPaintLoadsNoLibraryItDoesNotDraw)
+{
+    QTemporaryDir documents;
+    QProcess child;
+    ASSERT_TRUE(RunChildTest(child, "StartupProcess.LibrariesChild",
+                             {{"VANTREL_SHELL_LIBRARIES_CHILD", documents.path()},
+                              {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"}}))
+        << "the program did not end within 180 s of start";
+    QString atPaint, after;
+    bool answered = false;
+    for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("AT_PAINT "))
+            atPaint = line.mid(9);
+        else if (line.startsWith("AFTER "))
+            after = line.mid(6);
+        else if (line.startsWith("ANSWERED "))
+            answered = line.mid(9) == "1";
+    }
+    ASSERT_FALSE(atPaint.isEmpty()) << "the window painted";
+    for (const char* library : {"/imageformats/", "libQt5Svg", "libjpeg", "libvantrel_keychain_qt", "libqt5keychain",
+                                "libQt5DBus"})
+        EXPECT_FALSE(atPaint.contains(QLatin1String(library))) << library << " at the first paint";
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(after.contains("libvantrel_keychain_qt")) << "the store was asked after the paint";
 }
 
 TEST(Startup, Options)

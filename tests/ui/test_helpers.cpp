@@ -91,4 +91,10 @@ TEST(QUIHelper, FontAndSubstitute)
     EXPECT_EQ(qApp->font().family(), "MicroSoft Yahei");
     EXPECT_EQ(qApp->font().pixelSize(), 13);
     EXPECT_TRUE(QFont::substitutes("MicroSoft Yahei").contains("WenQuanYi Micro Hei", Qt::CaseInsensitive));
+    // Unhinted: no auto-hinter over the substitute's glyphs; widgets' fonts
+    // made from the application's keep it.
+    EXPECT_EQ(qApp->font().hintingPreference(), QFont::PreferNoHinting);
+    QFont bold;
+    bold.setBold(true);
+    EXPECT_EQ(bold.hintingPreference(), QFont::PreferNoHinting);
 }

@@ -218,4 +218,57 @@ TEST(PicturePaintPacer, WhileItCollectsThePacerTakesThePicturesAndNoMailboxWakes
     EXPECT_FALSE(added);
 }
 
+// The period follows the streams: three quarters of the shortest frame
+// interval known, within the shortest and the longest period.
+TEST(PicturePaintPacer, ThePeriodFollowsTheShortestFrameInterval)
+{
+    const int shortest = PicturePaintPacer::kPeriodMs, longest = PicturePaintPacer::kLongestPeriodMs;
+    const struct
+    {
+        QVector<qint64> intervalsUs;
+        int periodMs;
+    } cases[] = {
+        {{}, shortest},                  // no source
+        {{0, 0}, shortest},              // none known yet
+        {{40000}, 30},                   // 25 pictures a second
+        {{40000, 0, 33333}, 24},         // the shortest known counts: 30 a second
+        {{66666, 40000}, 30},            // 15 and 25 a second
+        {{16666}, shortest},             // 60 a second: no shorter than the shortest period
+        {{200000}, longest},             // 5 a second: no longer than the longest
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PicturePaintPacer::PeriodForIntervals(c.intervalsUs), c.periodMs)
+            << c.intervalsUs.size() << " intervals, the first " << (c.intervalsUs.isEmpty() ? 0 : c.intervalsUs[0]);
+}
+
+// Each mailbox measures the interval between the pictures its decode thread
+// delivers; the pacer's period follows its windows' mailboxes, unless a fixed
+// period is set.
+TEST(PicturePaintPacer, ThePeriodFollowsTheWindowsMailboxes)
+{
+    TwoWindows<FedWindow> windows;
+    FedWindow* a = windows.first;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.top));
+    EXPECT_EQ(a->box.frameIntervalUs(), 0);
+    EXPECT_EQ(PicturePaintPacer::PeriodMs(), PicturePaintPacer::kPeriodMs) << "no interval known";
+    // Two pictures at least 100 ms apart (a gap of over a second, which a
+    // very busy machine might make of it, is left out).
+    a->post();
+    QThread::msleep(100);
+    a->post();
+    const qint64 us = a->box.frameIntervalUs();
+    EXPECT_TRUE(us >= 100000 || us == 0) << us;
+    EXPECT_EQ(PicturePaintPacer::PeriodMs(),
+              PicturePaintPacer::PeriodForIntervals({us, windows.second->box.frameIntervalUs()}));
+    if (us > 0)
+        EXPECT_EQ(PicturePaintPacer::PeriodMs(), PicturePaintPacer::kLongestPeriodMs);
+    {
+        LongPeriod fixed;
+        EXPECT_EQ(PicturePaintPacer::PeriodMs(), 400);
+    }
+    EXPECT_EQ(PicturePaintPacer::PeriodMs(),
+              PicturePaintPacer::PeriodForIntervals({us, windows.second->box.frameIntervalUs()}));
+    letThePeriodEnd();
+}
+
 #include "test_picturepaintpacer.moc"

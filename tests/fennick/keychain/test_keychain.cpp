@@ -4,13 +4,17 @@
 // skipped so that no user's keyring is touched.
 #include "fennick/appconfig.h"
 #include "fennick/credentialstore.h"
+#include "fennick/passwordread.h"
 #include "fennick/videoconfig.h"
+#include "qt_wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +138,33 @@ TEST_F(Unlocked, SeededEntryIsRead)
     KeychainCredentialStore(kService).Remove(kKey);
 }
 
+// The program's start: the settings file first; the store's module loaded
+// on a thread of its own, the read started on the GUI thread without
+// waiting and answered from its event loop; a later write of a new password
+// from the GUI thread reaches the same store. (QtKeychain's libsecret and
+// D-Bus objects keep to the thread that first used them: a read made on
+// the loading thread left the GUI thread's later write without an answer,
+// and crashed the process.)
+TEST_F(Unlocked, TheStartUpReadsThePasswordWithoutWaitingAndLaterWritesReachTheStore)
+{
+    REQUIRE_CASE("unlocked");
+    ASSERT_TRUE(Seed(QStringLiteral("seeded-for-the-start")));
+    WriteFile("[User]\nUser=admin\n");
+    AppConfig::ReadConfigFile();
+    ASSERT_TRUE(AppConfig::PasswordPending());
+    QString known;
+    QObject context;
+    fennick::WhenPasswordKnown(&context, [&] { known = AppConfig::Password; });
+    fennick::ReadPasswordInBackground();
+    ASSERT_TRUE(WaitFor([] { return !AppConfig::PasswordPending(); }, 30000)) << "the store's answer";
+    EXPECT_EQ(known, QStringLiteral("seeded-for-the-start"));
+    EXPECT_FALSE(AppConfig::CredentialStoreMissing());
+    AppConfig::Password = kPassword;
+    AppConfig::writeConfig();
+    EXPECT_EQ(LookUp(), kPassword);
+    KeychainCredentialStore(kService).Remove(kKey);
+}
+
 TEST_F(Unlocked, LegacyPasswordMigrates)
 {
     REQUIRE_CASE("unlocked");
@@ -239,8 +270,30 @@ TEST_F(Silent, StoreThatDoesNotAnswer)
     EXPECT_GE(readMs, kBoundMs - 50);
     EXPECT_LT(readMs, kBoundMs + 2000);
 
+    // The start-up's read waits on its own thread: the GUI thread serves
+    // its events meanwhile (a timer ticks), then the legacy password stands.
     AppConfig::SetCredentialStore(&store);
     WriteFile("[User]\nPassword=legacy-pw\n");
+    AppConfig::ReadConfigFile();
+    int ticks = 0;
+    int ticksBeforeTheAnswer = -1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!AppConfig::PasswordPending() && ticksBeforeTheAnswer < 0)
+            ticksBeforeTheAnswer = ticks - 1;
+    });
+    tick.start(20);
+    fennick::ReadPasswordInBackground();
+    ASSERT_TRUE(WaitFor([] { return !AppConfig::PasswordPending(); }, kBoundMs + 10000));
+    tick.stop();
+    EXPECT_GT(ticksBeforeTheAnswer < 0 ? ticks : ticksBeforeTheAnswer, 0)
+        << "the GUI thread served its timer while the store did not answer";
+    EXPECT_EQ(AppConfig::Password, QStringLiteral("legacy-pw"));
+    EXPECT_TRUE(AppConfig::CredentialStoreMissing());
+    AppConfig::ResetCredentialStoreWarning();
+    clock.restart();
+
     AppConfig::readConfig();
     EXPECT_EQ(AppConfig::Password, QStringLiteral("legacy-pw"));
     AppConfig::Password = QStringLiteral("typed-in-memory");
