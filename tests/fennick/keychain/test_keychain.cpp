@@ -51,6 +51,16 @@ QString LookUp()
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Every entry of the key, whoever stored it (the tool's and the store's
+// own are entries of their own: a lookup gives either).
+bool ClearEntries()
+{
+    QProcess p;
+    p.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("clear"), QStringLiteral("user"), kKey, QStringLiteral("server"), kService});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
 bool Seed(const QString& value)
 {
     QProcess p;
@@ -159,6 +169,9 @@ TEST_F(Unlocked, TheStartUpReadsThePasswordWithoutWaitingAndLaterWritesReachTheS
     ASSERT_TRUE(WaitFor([] { return !AppConfig::PasswordPending(); }, 30000)) << "the store's answer";
     EXPECT_EQ(known, QStringLiteral("seeded-for-the-start"));
     EXPECT_FALSE(AppConfig::CredentialStoreMissing());
+    // The tool's seeded entry goes, so that the lookup below can only find
+    // the entry the program writes.
+    ASSERT_TRUE(ClearEntries());
     AppConfig::Password = kPassword;
     AppConfig::writeConfig();
     EXPECT_EQ(LookUp(), kPassword);
