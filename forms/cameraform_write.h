@@ -425,6 +425,7 @@ CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fil
                 auto one = recordcopy::Make<Written>((*mine)[std::size_t(entry)]);
                 return o.template SetParam<T>(*one, key.channel, key.index);
             } else {
+                (void)entry;   // a record written whole
                 return o.template SetParam<T>(*mine, key.channel, key.index);
             }
         };
