@@ -21,6 +21,7 @@
 #include "formjob.h"
 #include "formrecord.h"
 #include "recordcopy.h"
+#include "saveedits.h"
 #include "saveto.h"
 
 #include "fennick/deviceobject.h"
@@ -262,6 +263,35 @@ private:
     // (deferred: the checks of MaySend wait for it).
     template <_ZVK_CONFIG_TYPE_E T, class Fill>
     PreparedSave Build(ParamRecord<T>& record, Fill&& fill, const SaveTo& to, bool latest, bool deferred);
+    // The write to the camera the record was read from (written, with the
+    // fill on it; not fits: no room for the edit), and to every other
+    // checked camera (its own record, read just before, with edits).
+    template <_ZVK_CONFIG_TYPE_E T>
+    static std::function<ZVK_RESULT(DeviceObject&)> CameraOp(
+        const std::shared_ptr<typename ParamRecord<T>::Record>& written, bool fits, int entry, ParamKey key);
+    template <_ZVK_CONFIG_TYPE_E T>
+    static std::function<ZVK_RESULT(DeviceObject&)> OtherCameraOp(
+        SaveEdits<typename ParamRecord<T>::Record> edits,
+        std::function<void(typename ParamRecord<T>::Record&)> preset, ParamKey readKey, int entry, ParamKey key);
+    // What a write the camera took ends: the carried bindings' marks (of
+    // the controls that still show what they showed at the click), the
+    // page's own marked controls of a whole-form save, and whether the
+    // form reads again.
+    struct AfterWrite
+    {
+        std::shared_ptr<CameraFormWatch::ControlStates> shown;
+        std::shared_ptr<CameraFormWatch::ControlStates> unbound;
+        std::vector<RecordBindingBase*> carried;
+        bool readAfter = true;
+    };
+    // The send of a built save: the job, its write step over its targets,
+    // and the record as the camera holds it once the write was accepted.
+    template <_ZVK_CONFIG_TYPE_E T>
+    std::function<FormJob()> SendOf(ParamRecord<T>& record,
+                                    const std::shared_ptr<typename ParamRecord<T>::Record>& written,
+                                    const SaveTo& to, bool latest, bool deferred,
+                                    std::function<ZVK_RESULT(DeviceObject&)> op,
+                                    std::function<ZVK_RESULT(DeviceObject&)> other, const AfterWrite& after);
     // The checks of a save at its click (deferred: but those MaySend makes,
     // which wait for the send of a save prepared for a later step).
     bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
@@ -315,128 +345,109 @@ CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fil
         if (to.entry < 0 || std::size_t(to.entry) >= record->size())
             return prepared;
     }
-    // A camera that moves is read again by its page once it answers there.
-    const bool readAfter = !latest && !to.after;
     using Record = typename ParamRecord<T>::Record;
-    // What goes out is the last read with the bytes the user's edits
-    // changed (ControlChanged) taken from the record, and nothing else of
-    // it: whatever else a page did to its record stays on the page. The
-    // page adds, on that copy, only what the protocol needs set on
-    // every write (fill).
+    // What goes out is fixed now, at the click: the last read with the
+    // bytes the user's edits changed (ControlChanged) taken from the
+    // record, and nothing else of it (whatever else a page did to its
+    // record stays on the page), plus what the page's fill adds; and the
+    // same edits for every other checked camera's own record.
     const std::vector<RecordBindingBase*> carried = Carried(&*record, to);
-    const std::shared_ptr<Record> written = recordcopy::Make<Record>(record.AsRead());
+    SaveEdits<Record> edits = SaveEdits<Record>::Take(record.AsRead(), *record, carried);
+    edits.fill = SaveEdits<Record>::FillOf(std::forward<Fill>(fill));
+    if constexpr (!ParamRecord<T>::kEntries) {
+        if (bound)
+            edits.keep = static_cast<RecordBinding<Record>*>(bound)->UntypedSecrets();
+    }
+    // The copy that goes to the camera the record was read from: the
+    // edited read, and the fill on it (false: no room for the edit).
+    const std::shared_ptr<Record> written = recordcopy::Make<Record>(*edits.edited);
+    const bool fits = edits.fill(*written);
+    const ParamKey key = to.WriteKey();
+    const auto op = CameraOp<T>(written, fits, to.entry, key);
+    const auto other = OtherCameraOp<T>(std::move(edits), CameraFormRecords::PresetOf(record), to.read,
+                                        to.entry, key);
     // What the carried controls show at the click: a control the user
-    // changes while the write runs stays an edit after it.
-    auto shown = std::make_shared<CameraFormWatch::ControlStates>(m_watch.ShownStates(carried));
-    // The page's own controls go with a save of the whole form that the
-    // user's click began (not one a save's end chains on).
-    const bool clicked = ClickedByButton();
-    auto unbound = std::make_shared<CameraFormWatch::ControlStates>(
-        !to.ownCarry && clicked ? m_watch.UnboundMarkedStates() : CameraFormWatch::ControlStates());
-    {
-        auto* w = reinterpret_cast<unsigned char*>(written.get());
-        const auto* m = reinterpret_cast<const unsigned char*>(&*record);
-        for (RecordBindingBase* b : carried) {
-            const std::vector<unsigned char>& touched = b->Touched();
-            for (std::size_t i = 0; i < touched.size() && i < sizeof(Record); ++i) {
-                if (touched[i])
-                    w[i] = m[i];
-            }
-        }
-        for (RecordBindingBase* b : carried)
-            b->Store(written.get());
-    }
-    // The fields the user's edits changed, and their values as the save
-    // sends them (before the page's fill, which runs on each camera's own
-    // record).
-    // A field the user put back to what the camera in focus holds is no
-    // edit: it stays each camera's own.
-    const std::shared_ptr<Record> edited = recordcopy::Make<Record>(*written);
-    RecordBindingBase::Ranges fields;
-    {
-        const auto* e = reinterpret_cast<const unsigned char*>(edited.get());
-        const auto* a = reinterpret_cast<const unsigned char*>(&record.AsRead());
-        for (RecordBindingBase* b : carried)
-            for (const auto& f : b->EditedFields())
-                if (f.first + f.second <= sizeof(Record) && std::memcmp(e + f.first, a + f.first, f.second) != 0)
-                    fields.push_back(f);
-    }
-    // The page's fill: what the protocol needs set on every write, and a
-    // list edit as an operation on the list it is given (an entry added to
-    // the first free slot, one deleted where the list holds it). It runs on
-    // the camera in focus's copy now, and on each other camera's own record
-    // on that camera's lane: it holds values taken at the click, never the
-    // form or its controls. A fill that returns false finds nothing to do
-    // its edit on (a full list): that camera is not written.
-    using FillFn = std::function<bool(Record&)>;
-    FillFn each;
-    if constexpr (std::is_same<decltype(fill(*written)), bool>::value)
-        each = FillFn(std::forward<Fill>(fill));
-    else
-        each = [f = std::decay_t<Fill>(std::forward<Fill>(fill))](Record& r) mutable {
-            f(r);
-            return true;
-        };
-    const bool fits = each(*written);
+    // changes while the write runs stays an edit after it. The page's own
+    // controls go with a save of the whole form that the user's click
+    // began (not one a save's end chains on).
+    const AfterWrite after{std::make_shared<CameraFormWatch::ControlStates>(m_watch.ShownStates(carried)),
+                           std::make_shared<CameraFormWatch::ControlStates>(
+                               !to.ownCarry && ClickedByButton() ? m_watch.UnboundMarkedStates()
+                                                                 : CameraFormWatch::ControlStates()),
+                           carried,
+                           // A camera that moves is read again by its page
+                           // once it answers there.
+                           !latest && !to.after};
+    return PreparedSave(SendOf(record, written, to, latest, deferred, op, other, after), refused);
+}
+
+template <_ZVK_CONFIG_TYPE_E T>
+std::function<ZVK_RESULT(DeviceObject&)> CameraFormWrite::CameraOp(
+    const std::shared_ptr<typename ParamRecord<T>::Record>& written, bool fits, int entry, ParamKey key)
+{
+    // The record as the camera in focus gets it (for a list type, the
+    // entry written).
     using Written = typename ParamRecord<T>::Written;
     std::shared_ptr<Written> value;
-    if constexpr (ParamRecord<T>::kEntries) {
-        value = recordcopy::Make<Written>((*written)[std::size_t(to.entry)]);
-    } else {
+    if constexpr (ParamRecord<T>::kEntries)
+        value = recordcopy::Make<Written>((*written)[std::size_t(entry)]);
+    else
         value = recordcopy::Make<Written>(*written);
-    }
-    const ParamKey key = to.WriteKey();
-    // Every camera other than the one the record was read from receives its
-    // own record, read on its lane just before its write, with the user's
-    // edits set in: the fields they changed, then the page's fill. Whatever
-    // the user did not change stays that camera's own (its encoding, its
-    // lists, its names, its service passwords). When that read fails, the
-    // camera is not written and is reported with the read's reason.
-    std::function<ZVK_RESULT(DeviceObject&)> other;
-    {
-        auto keep = std::function<void(Record&, const Record&)>();
-        if constexpr (!ParamRecord<T>::kEntries) {
-            if (bound)
-                keep = static_cast<RecordBinding<Record>*>(bound)->UntypedSecrets();
-        }
-        const ParamKey readKey = to.read;
-        const int entry = to.entry;
-        const std::function<void(Record&)> preset = CameraFormRecords::PresetOf(record);
-        other = [edited, fields, each, key, readKey, entry, keep, preset](DeviceObject& o) mutable {
-            auto own = recordcopy::Make<Record>();
-            std::memset(static_cast<void*>(own.get()), 0, sizeof(Record));
-            if (preset)
-                preset(*own);
-            const ZVK_RESULT read = o.template GetParam<T>(*own, readKey.channel, readKey.index);
-            if (read != ZVK_OK) {
-                o.SetReadBeforeWriteCode(int(read));
-                return ZVK_RESULT(kZvkNotReadBeforeWrite);
-            }
-            auto mine = recordcopy::Make<Record>(*own);
-            auto* m = reinterpret_cast<unsigned char*>(mine.get());
-            const auto* e = reinterpret_cast<const unsigned char*>(edited.get());
-            for (const auto& f : fields)
-                std::memcpy(m + f.first, e + f.first, f.second);
-            if (!each(*mine))
-                return ZVK_RESULT(kZvkListFull);
-            if (keep)
-                keep(*mine, *own);
-            if constexpr (ParamRecord<T>::kEntries) {
-                auto one = recordcopy::Make<Written>((*mine)[std::size_t(entry)]);
-                return o.template SetParam<T>(*one, key.channel, key.index);
-            } else {
-                (void)entry;   // a record written whole
-                return o.template SetParam<T>(*mine, key.channel, key.index);
-            }
-        };
-    }
-    const QString coalesce =
-        latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString();
-    std::function<ZVK_RESULT(DeviceObject&)> op = [value, key, fits](DeviceObject& o) {
+    return [value, key, fits](DeviceObject& o) {
         if (!fits)
             return ZVK_RESULT(kZvkListFull);
         return o.template SetParam<T>(*value, key.channel, key.index);
     };
+}
+
+template <_ZVK_CONFIG_TYPE_E T>
+std::function<ZVK_RESULT(DeviceObject&)> CameraFormWrite::OtherCameraOp(
+    SaveEdits<typename ParamRecord<T>::Record> edits,
+    std::function<void(typename ParamRecord<T>::Record&)> preset, ParamKey readKey, int entry, ParamKey key)
+{
+    // Every camera other than the one the record was read from receives its
+    // own record, read on its lane just before its write, with the user's
+    // edits set in (SaveEdits::ApplyTo). Whatever the user did not change
+    // stays that camera's own (its encoding, its lists, its names, its
+    // service passwords). When that read fails, the camera is not written
+    // and is reported with the read's reason.
+    using Record = typename ParamRecord<T>::Record;
+    using Written = typename ParamRecord<T>::Written;
+    return [edits = std::move(edits), preset, readKey, entry, key](DeviceObject& o) {
+        auto own = recordcopy::Make<Record>();
+        std::memset(static_cast<void*>(own.get()), 0, sizeof(Record));
+        if (preset)
+            preset(*own);
+        const ZVK_RESULT read = o.template GetParam<T>(*own, readKey.channel, readKey.index);
+        if (read != ZVK_OK) {
+            o.SetReadBeforeWriteCode(int(read));
+            return ZVK_RESULT(kZvkNotReadBeforeWrite);
+        }
+        auto mine = recordcopy::Make<Record>();
+        if (!edits.ApplyTo(*mine, *own))
+            return ZVK_RESULT(kZvkListFull);
+        if constexpr (ParamRecord<T>::kEntries) {
+            auto one = recordcopy::Make<Written>((*mine)[std::size_t(entry)]);
+            return o.template SetParam<T>(*one, key.channel, key.index);
+        } else {
+            (void)entry;   // a record written whole
+            return o.template SetParam<T>(*mine, key.channel, key.index);
+        }
+    };
+}
+
+template <_ZVK_CONFIG_TYPE_E T>
+std::function<FormJob()> CameraFormWrite::SendOf(ParamRecord<T>& record,
+                                                 const std::shared_ptr<typename ParamRecord<T>::Record>& written,
+                                                 const SaveTo& to, bool latest, bool deferred,
+                                                 std::function<ZVK_RESULT(DeviceObject&)> op,
+                                                 std::function<ZVK_RESULT(DeviceObject&)> other,
+                                                 const AfterWrite& after)
+{
+    using Record = typename ParamRecord<T>::Record;
+    const ParamKey key = to.WriteKey();
+    const QString coalesce =
+        latest ? QStringLiteral("%1:%2:%3").arg(int(T)).arg(key.channel).arg(key.index) : QString();
     const QString source = record.Tag().mac;
     // Accepted: the camera holds what was written, and the edits it
     // carried are over. Edits the user made meanwhile stay.
@@ -445,31 +456,28 @@ CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fil
     ParamRecord<T>* target = &record;
     const ReadTag tag = record.Tag();
     const int entry = to.entry;
-    std::function<FormJob()> send = [self, part, to, latest, deferred, coalesce, op, other, source, target,
-                                     tag, written, entry, carried, shown, unbound, readAfter]() {
+    return [self, part, to, latest, deferred, coalesce, op, other, source, target, tag, written, entry, after]() {
         if (!self)
             return FormJob();
         if (deferred && !part->MaySend(to))
             return part->m_jobs.RefusedJob();
-        const auto chain =
-            part->m_jobs.NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
+        const auto chain = part->m_jobs.NewChain(latest ? FormChain::Kind::Other : FormChain::Kind::Write);
         if (to.after)
             part->NoReadAfterWrite();
         FormJob job(chain);
         part->AppendWrite(chain, to, coalesce, op, other, source);
-        chain->Append(chain, [self, part, target, tag, written, entry, carried, shown, unbound, readAfter](
-                                 const QSharedPointer<FormChain>&, FormChain::Continue next) {
+        chain->Append(chain, [self, part, target, tag, written, entry, after](const QSharedPointer<FormChain>&,
+                                                                            FormChain::Continue next) {
             if (self && target->IsRead() && target->Tag() == tag) {
                 const auto bytes = CameraFormRecords::Accepted(*target, *written, entry);
-                part->m_watch.EndMarksAfterWrite(carried, bytes.first, bytes.second, &**target,
-                                                 written.get(), sizeof(Record), *shown);
-                part->m_watch.EndUnboundMarksAfterWrite(*unbound);
-                if (readAfter)
+                part->m_watch.EndMarksAfterWrite(after.carried, bytes.first, bytes.second, &**target,
+                                                 written.get(), sizeof(Record), *after.shown);
+                part->m_watch.EndUnboundMarksAfterWrite(*after.unbound);
+                if (after.readAfter)
                     part->ReadAfterWrite();
             }
             next(FormChain::Step::Go);
         });
         return job;
     };
-    return PreparedSave(std::move(send), refused);
 }
