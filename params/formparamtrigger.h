@@ -17,8 +17,9 @@
 
 #include "paramform.h"
 
+#include "forms/shownvalues.h"
+
 #include <QPointer>
-#include <QSet>
 #include <QUrl>
 
 #include <memory>
@@ -124,25 +125,14 @@ private:
     void VerifyData();
     QString VerifySaveName() const;
     int EditedType() const;
-    // The editor's controls the user changed since the action was opened
-    // (or last saved), and that show something else than they showed then:
-    // only those reach the action on a save (one put back is no edit).
-    void TrackEdits(std::initializer_list<QWidget*> controls);
-    bool Edited(const QWidget* control) const
-    {
-        return m_edited.contains(control)
-               && CameraFormWatch::ControlState(control) != m_filledState.value(control);
-    }
-    // Whether the user changed any of the action's controls.
-    bool ActionEdited() const
-    {
-        for (const QWidget* control : m_edited) {
-            if (Edited(control))
-                return true;
-        }
-        return false;
-    }
-
+    // The editor's controls that hold a value: watched by the form
+    // (CameraFormWatch), so that a control is the user's edit from their
+    // change until the action is opened or read again, or a write the
+    // camera took carried it (one put back is no edit).
+    const std::vector<QWidget*>& EditorControls() const { return m_editorControls; }
+    // What the editor shows at a save's click, and which of it the user
+    // edited: the save's fill takes the action from there.
+    ShownValues TakeShown() const;
     // The editor's controls, as keys of what a save's click took of them
     // (ShownValues): never touched by the save's fill.
     struct Controls
@@ -172,6 +162,21 @@ private:
         const QWidget* voiceFile;
         const QWidget* voiceNum;
     };
+    Controls Keys() const;
+    // The action as the editor showed it at a save's click (shown), set
+    // into a, that action of any camera (the camera in focus's as read,
+    // another checked camera's own in the same slot): only what the user
+    // edited, and what the protocol needs on every write.
+    static void StoreAction(_ZVK_ACTION_S& a, const ShownValues& shown, const Controls& c);
+    // Its type's settings (StoreAction's part).
+    static void StoreTypeParams(_ZVK_ACTION_S& a, const ShownValues& shown, const Controls& c);
+    // The save types' bits of an action (save_type).
+    static constexpr unsigned kSaveSd = 0x01;
+    static constexpr unsigned kSaveFtp = 0x02;
+    static constexpr unsigned kSaveEmail = 0x04;
+    static constexpr unsigned kSaveNas = 0x10;
+    // The PTZ id entry "None": the action keeps the number it has.
+    static constexpr int kNoId = -1;
 
     ParamRecord<ZVK_CFG_ACTION> m_actions;
     ParamRecord<ZVK_CFG_PRESET> m_presets;
@@ -187,9 +192,7 @@ private:
     // they act on no other (RowFromShownCameraOrSay).
     QString m_actionsFrom;
     QString m_voiceFrom;
-    QSet<const QWidget*> m_edited;
-    // What each tracked control showed when it was last filled.
-    QHash<const QWidget*, QVariant> m_filledState;
+    std::vector<QWidget*> m_editorControls;
     std::function<QString(const QString&)> m_chooseFile;
     std::unique_ptr<AudioFilePlayer> m_player;   // of the sound module, made on first play
     QUrl m_voiceRequest;
