@@ -3078,15 +3078,9 @@ std::string KeyText(const FormsSdk::Key& k)
            + "/" + std::to_string(std::get<3>(k));
 }
 
-}  // namespace
-
-TEST_P(SameFinalScreen, GivesTheSameWrite)
+// The oracle above over the long run of plan and its shortest sequence.
+void SameWriteOf(const Saving& saving, int seed, const ScreenPlan& plan)
 {
-    NoPlay noPlay;
-    const Saving saving = SavingForms()[GetParam().form];
-    const int seed = GetParam().seed;
-    std::mt19937 rng(std::uint32_t(seed * 15485863 + int(std::hash<std::string>()(saving.name) % 1000)));
-    const ScreenPlan plan = PlanOf(rng);
     SCOPED_TRACE(saving.name + " seed " + std::to_string(seed) + (AllChecked(seed) ? ", three checked" : ", one checked")
                  + (HostileFocus(seed) ? ", hostile" : "") + ":" + plan.Describe());
 
@@ -3152,7 +3146,50 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
     }
 }
 
+}  // namespace
+
+TEST_P(SameFinalScreen, GivesTheSameWrite)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    std::mt19937 rng(std::uint32_t(seed * 15485863 + int(std::hash<std::string>()(saving.name) % 1000)));
+    SameWriteOf(saving, seed, PlanOf(rng));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPage, SameFinalScreen, testing::ValuesIn(ScreenCases()), ModelCaseName);
+
+// An edit made while a save is held
+//
+// Every saving form (as above, on the seeds of the model) ends on a save the
+// camera holds, an edit of the user's while it is held, and Save clicked
+// again, after an edit or two of its own: a week editor's rows, the action
+// open in the alarm action editor (opened by the save's step), any control
+// of a page. The edit made meanwhile is the user's: the read after the save
+// shows it again and the next save sends it, so the run gives what the
+// shortest sequence to its screens gives (the oracle above).
+
+namespace {
+
+class HeldSaveEdit : public testing::TestWithParam<ModelCase>
+{
+};
+
+}  // namespace
+
+TEST_P(HeldSaveEdit, IsShownAndSentNext)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    std::mt19937 rng(std::uint32_t(seed * 7727 + int(std::hash<std::string>()(saving.name) % 1000)));
+    ScreenPlan plan;
+    plan.actions.push_back({ScreenAction::Edits, 1 + int(rng() % 2), std::uint32_t(rng())});
+    plan.ending = Ending::HeldEdited;
+    SameWriteOf(saving, seed, plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, HeldSaveEdit, testing::ValuesIn(ModelCases()), ModelCaseName);
 
 // ---------------------------------------------------------------------------
 // A secret the user did not type stays each camera's own
