@@ -2,8 +2,10 @@
 // = the action whose "ch" is n), listed by name with an edit button each.
 // The editor below the table shows the settings of the action's type
 // (snapshot, record, PTZ, relay, reboot, light, voice) and "Save" writes
-// that one action back. No action is created or removed here and an
-// action's type never changes: the type selector only shows it.
+// that one action back (formparamtrigger_save.cpp): the read after a save
+// the camera took shows it again, with what the user changed meanwhile. No
+// action is created or removed here and an action's type never changes:
+// the type selector only shows it.
 //
 // The read takes the actions, then the PTZ presets, tours and tracks (a
 // camera without PTZ refuses those: its lists are empty), the network ports
@@ -11,8 +13,8 @@
 // action types come from what the camera object learnt at login.
 //
 // The voice group lists the camera's voice files (type 171), plays one on the
-// camera, uploads an MP3 file and deletes one; Relay actions offer the relay
-// output test on firmware that has it.
+// camera, uploads an MP3 file and deletes one (formparamtrigger_voice.cpp);
+// Relay actions offer the relay output test on firmware that has it.
 #pragma once
 
 #include "paramform.h"
