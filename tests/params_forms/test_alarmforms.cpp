@@ -816,6 +816,37 @@ TEST(ScheduleEditor, UntouchedLinksGoBackAsRead)
     }
 }
 
+namespace {
+
+// The schedules camera holds (and CameraActions()), schedule index's week
+// replaced by week; its editor open on camera 1 and read.
+Schemes WithWeek(int index, const std::vector<_ZVK_SEGMENT_S>& week)
+{
+    Schemes camera = CameraSchemes();
+    std::memset(camera[std::size_t(index)].segment, 0, sizeof camera[std::size_t(index)].segment);
+    std::copy(week.begin(), week.end(), camera[std::size_t(index)].segment);
+    return camera;
+}
+
+struct ScheduleWeekEditor
+{
+    FormsFixture f;
+    FormParamScheduleTime editor;
+    ScheduleWeekEditor(const Schemes& camera, int index)
+        : f(1, [camera](FormsSdk& sdk) {
+              sdk.Put<ZVK_CFG_SCHEME>(IpOf(1), camera);
+              sdk.Put<ZVK_CFG_ACTION>(IpOf(1), CameraActions());
+          }),
+          editor(nullptr, &f.app)
+    {
+        f.checkOnly(1);
+        editor.SetScheduleIndex(index);
+        editor.UpdateInfo(MacOf(1), 0);
+    }
+};
+
+}  // namespace
+
 // The schedule editor keeps the days the user did not change as the
 // camera holds them, as the detection weeks do: saved untouched, the
 // schedule's week goes back byte for byte (a second range, seconds, an end
@@ -845,25 +876,15 @@ TEST(ScheduleEditor, UntouchedDaysGoBackAsTheCameraHoldsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Schemes camera = CameraSchemes();
-        std::memset(camera[5].segment, 0, sizeof camera[5].segment);
-        for (std::size_t i = 0; i < c.week.size(); ++i)
-            camera[5].segment[i] = c.week[i];
-        FormsFixture f(1, [&camera](FormsSdk& sdk) {
-            sdk.Put<ZVK_CFG_SCHEME>(IpOf(1), camera);
-            sdk.Put<ZVK_CFG_ACTION>(IpOf(1), CameraActions());
-        });
-        f.checkOnly(1);
-        FormParamScheduleTime editor(nullptr, &f.app);
-        editor.SetScheduleIndex(5);
-        editor.UpdateInfo(MacOf(1), 0);
-        ASSERT_TRUE(WaitRead(editor));
+        const Schemes camera = WithWeek(5, c.week);
+        ScheduleWeekEditor e(camera, 5);
+        ASSERT_TRUE(WaitRead(e.editor));
         if (c.row >= 0)
-            SetRow(editor.Grid(), c.row, c.start, c.end);
-        Click(editor, "pushButton_save");
-        const auto writes = f.sdk.writes();
-        ASSERT_EQ(writes.size(), 1u) << f.boxes.joined().toStdString();
-        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+            SetRow(e.editor.Grid(), c.row, c.start, c.end);
+        Click(e.editor, "pushButton_save");
+        const auto writes = e.f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u) << e.f.boxes.joined().toStdString();
+        EXPECT_TRUE(e.f.boxes.boxes.empty()) << e.f.boxes.joined().toStdString();
         const Schemes sent = Sent<Schemes>(writes[0]);
         Schemes expected = camera;
         for (const auto& change : c.changes)
@@ -882,17 +903,9 @@ TEST(ScheduleEditor, UntouchedDaysGoBackAsTheCameraHoldsThem)
 // next save.
 TEST(ScheduleEditor, RowEditedDuringAHeldSaveIsShownAndSentNext)
 {
-    Schemes camera = CameraSchemes();
-    std::memset(camera[2].segment, 0, sizeof camera[2].segment);
-    camera[2].segment[0] = Seg(3, 3, 8, 0, 12, 0);
-    FormsFixture f(1, [&camera](FormsSdk& sdk) {
-        sdk.Put<ZVK_CFG_SCHEME>(IpOf(1), camera);
-        sdk.Put<ZVK_CFG_ACTION>(IpOf(1), CameraActions());
-    });
-    f.checkOnly(1);
-    FormParamScheduleTime editor(nullptr, &f.app);
-    editor.SetScheduleIndex(2);
-    editor.UpdateInfo(MacOf(1), 0);
+    ScheduleWeekEditor e(WithWeek(2, {Seg(3, 3, 8, 0, 12, 0)}), 2);
+    FormsFixture& f = e.f;
+    FormParamScheduleTime& editor = e.editor;
     ASSERT_TRUE(WaitRead(editor));
     SetRow(editor.Grid(), 3, QTime(9, 0), QTime(17, 0));
     f.sdk.clearLog();
