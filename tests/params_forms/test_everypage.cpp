@@ -3111,7 +3111,7 @@ void SameWriteOf(const Saving& saving, int seed, const ScreenPlan& plan)
     }
 
     // The last write of each record, by camera, without the fields the
-    // page always sets.
+    // page always sets (a week editor's week: its grid is no control).
     auto last = [&saving](const std::vector<FormsSdk::Write>& writes) {
         std::map<FormsSdk::Key, std::vector<char>> out;
         for (const auto& w : writes)
