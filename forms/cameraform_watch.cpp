@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -38,6 +39,8 @@ void CameraFormWatch::WatchChange(QWidget* control)
         QObject::connect(button, &QAbstractButton::toggled, m_context, mark);
     else if (auto* spin = qobject_cast<QSpinBox*>(control))
         QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), m_context, mark);
+    else if (auto* time = qobject_cast<QDateTimeEdit*>(control))
+        QObject::connect(time, &QDateTimeEdit::dateTimeChanged, m_context, mark);
     else if (auto* slider = qobject_cast<QSlider*>(control))
         QObject::connect(slider, &QSlider::valueChanged, m_context, mark);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
@@ -126,6 +129,8 @@ QVariant CameraFormWatch::ControlState(const QWidget* control)
         return button->isCheckable() ? QVariant(button->isChecked()) : QVariant();
     if (auto* spin = qobject_cast<const QSpinBox*>(control))
         return spin->value();
+    if (auto* time = qobject_cast<const QDateTimeEdit*>(control))
+        return time->dateTime();
     if (auto* slider = qobject_cast<const QAbstractSlider*>(control))
         return slider->value();
     if (auto* text = qobject_cast<const QPlainTextEdit*>(control))
@@ -153,6 +158,12 @@ void CameraFormWatch::ControlChanged(const QWidget* control)
         return;
     m_changed.insert(control);
     StoreEdits();
+}
+
+void CameraFormWatch::EndMarks(const std::vector<QWidget*>& controls)
+{
+    for (const QWidget* control : controls)
+        EndMark(control);
 }
 
 void CameraFormWatch::MarkChanged(const QWidget* control)
@@ -226,6 +237,8 @@ void CameraFormWatch::Reapply(const MarkedControls& states)
                 button->click();
         } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
             spin->setValue(state.toInt());
+        } else if (auto* time = qobject_cast<QDateTimeEdit*>(control)) {
+            time->setDateTime(state.toDateTime());
         } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
             slider->setValue(state.toInt());
         } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {

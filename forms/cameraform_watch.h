@@ -93,6 +93,11 @@ public:
     // with what it was filled with then, and the user's edits of then are
     // marked again (an edit while it shows something else than that).
     void ResumeEditing(const Editing& editing);
+    // The user's edits of controls bound to no record end (a page that
+    // shows another entry of its own in the same controls, as the alarm
+    // action editor another action): what each shows now is its filled
+    // value, so that nothing the page fills there counts as the user's.
+    void EndMarks(const std::vector<QWidget*>& controls);
     // Takes what control shows as the user's own change (an edit kept
     // across a read and shown again): like any change of the user's, an
     // edit only while it shows something else than its filled value.

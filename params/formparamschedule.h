@@ -24,7 +24,10 @@ class TipLabel;
 
 // The week and the linked alarm actions of one schedule, in the pop-up
 // "Schedule Time". Its save writes all eight schedules as read, the chosen
-// one with its seven segments and links, the seven others without segments.
+// one with the days whose rows the user changed and the links (when one was
+// changed), every other day as the camera holds it; the seven others go
+// without their weeks (their segments switched off: the camera keeps the
+// week of a schedule written without one).
 class FormParamScheduleTime : public FormParamWeekTime
 {
     Q_OBJECT

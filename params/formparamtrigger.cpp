@@ -1,68 +1,34 @@
+// "Trigger": the page, its list of actions and the editor's groups; the
+// save of an action is in formparamtrigger_save.cpp, the voice files in
+// formparamtrigger_voice.cpp.
 #include "formparamtrigger.h"
 
 #include "alarmnames.h"
 #include "paramformhelpers.h"
 
-#include "fennick/appconfig.h"
 #include "fennick/cameratext.h"
 #include "fennick/hcommon.h"
-#include "fennick/httpget.h"
-#include "forms/shownvalues.h"
 #include "ui/iconhelper.h"
-#include "ui/quimessagebox.h"
 #include "ui/tiplabel.h"
 #include "video/audiodevice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
-using Actions = zvk::ConfigRecordT<ZVK_CFG_ACTION>;
-
-// The voice file combo's items: the file's index as data, its name as read
-// here (the item shows its neutral form).
-constexpr int kFileNameRole = Qt::UserRole + 1;
-
-constexpr unsigned kSaveSd = 0x01;
-constexpr unsigned kSaveFtp = 0x02;
-constexpr unsigned kSaveEmail = 0x04;
-constexpr unsigned kSaveNas = 0x10;
 // The hardware platform whose cameras have no NAS.
 constexpr int kPlatformWithoutNas = 29;
-// The PTZ id entry "None": the action keeps the number it has.
-constexpr int kNoId = -1;
 
 const char kRelayTestSince[] = "V1.0.3.18-build:20250102170500";
-
-// A field's number; text that is no number counts as 0.
-long Number(const QLineEdit* edit)
-{
-    bool ok = false;
-    const long v = edit->text().toLong(&ok, 10);
-    return ok ? v : 0;
-}
-
-// Clamps a field into [min, max], writing the corrected text back.
-long Clamp(QLineEdit* edit, long min, long max)
-{
-    const long v = std::min(max, std::max(min, Number(edit)));
-    edit->setText(QString::number(v));
-    return v;
-}
 
 QLabel* Hint(FormRows& rows, const char* name, const QString& text)
 {
@@ -99,10 +65,17 @@ FormParamTrigger::FormParamTrigger(QWidget* parent, FennickApp* controller)
 
     SetInputRules();
 
-    TrackEdits({m_snapStream, m_snapInterval, m_recordStream, m_recordType, m_recordTime,
-                m_recordAudio, m_timeLapse, m_preRecord, m_frameRateType, m_frameRate, m_ptzType,
-                m_ptzId, m_actMode, m_relayTime, m_minTime, m_lightTime, m_frequency, m_voiceFile,
-                m_voiceNum, m_sd, m_ftp, m_email, m_nas, m_name});
+    // The editor's controls are the form's watched controls: each is the
+    // user's edit from their change until the action is opened or read
+    // again, or a write the camera took carried it. A change made while a
+    // save runs stays the user's over the read after it.
+    m_editorControls = {m_name,         m_actMode,      m_sd,           m_ftp,        m_email,
+                        m_nas,          m_snapStream,   m_snapInterval, m_recordStream, m_recordType,
+                        m_recordTime,   m_preRecord,    m_recordAudio,  m_timeLapse,  m_frameRateType,
+                        m_frameRate,    m_ptzType,      m_ptzId,        m_relayTime,  m_minTime,
+                        m_lightTime,    m_frequency,    m_voiceFile,    m_voiceNum};
+    for (QWidget* control : m_editorControls)
+        Watch().WatchChange(control);
 
     m_relayGroup->hide();
     m_lightStatusGroup->hide();
@@ -241,26 +214,6 @@ void FormParamTrigger::SetInputRules()
 
 FormParamTrigger::~FormParamTrigger() = default;
 
-void FormParamTrigger::TrackEdits(std::initializer_list<QWidget*> controls)
-{
-    for (QWidget* control : controls) {
-        const QWidget* key = control;
-        m_filledState.insert(key, CameraFormWatch::ControlState(control));
-        auto mark = [this, key, control]() {
-            if (!Watch().IsLoading())
-                m_edited.insert(key);
-            else
-                m_filledState.insert(key, CameraFormWatch::ControlState(control));
-        };
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            connect(edit, &QLineEdit::textChanged, this, mark);
-        else if (auto* combo = qobject_cast<QComboBox*>(control))
-            connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, mark);
-        else if (auto* box = qobject_cast<QAbstractButton*>(control))
-            connect(box, &QAbstractButton::toggled, this, mark);
-    }
-}
-
 bool FormParamTrigger::IsSupportRelayTest(const QString& version)
 {
     return HCommon::isVersionNewer(version, QLatin1String(kRelayTestSince));
@@ -304,6 +257,11 @@ void FormParamTrigger::Load()
         m_relayTest = IsSupportRelayTest(
             QString::fromUtf8(info.SoftwareVer, int(strnlen(info.SoftwareVer, sizeof info.SoftwareVer))));
     }
+    // The read after a save the camera took shows the action saved again,
+    // as the camera holds it now, with what the user changed since the
+    // click set again over it (the form base); any other read closes the
+    // editor.
+    const int reopen = Jobs().LoadsAfterWrite() && !m_area->isHidden() ? m_slot : -1;
     // A camera without PTZ refuses its presets, tours and tracks: those lists
     // stay empty and the actions are still shown.
     Read(m_actions)
@@ -311,10 +269,12 @@ void FormParamTrigger::Load()
         .ReadQuiet(m_tours)
         .ReadQuiet(m_tracks)
         .Read(m_net)
-        .Then([this]() {
+        .Then([this, reopen]() {
             m_nas->setVisible(m_sys.hwplatform != kPlatformWithoutNas);
             InitCtrl();
             UpdateActionList();
+            if (reopen >= 0 && (*m_actions)[std::size_t(reopen)].valid == 1)
+                Edit(reopen);
         })
         .ReadQuiet(m_voice)
         .Then([this]() { UpdateVoiceList(); });
@@ -347,46 +307,6 @@ void FormParamTrigger::UpdateActionList()
         });
         m_table->setIndexWidget(m_model->index(row, 1), edit);
     }
-}
-
-void FormParamTrigger::UpdateVoiceList()
-{
-    if (!m_voice.IsRead()) {
-        // A read the camera failed leaves files of no good read: they act
-        // no more. A read not made (the camera in focus is logged out)
-        // leaves the list of the camera's last good read, which the checked
-        // cameras that are logged in still act on.
-        if (Camera())
-            m_voiceFrom.clear();
-        Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
-        return;
-    }
-    // A refill is no edit: the file shown is the user's pick while it is
-    // still listed, else the file of the action open in the editor.
-    const bool picked = m_edited.contains(m_voiceFile);
-    const int pick = CurrentValue(m_voiceFile);
-    LoadingScope loading(this);
-    m_voiceFile->clear();
-    m_voiceFrom = m_voice.Tag().mac;
-    for (int i = 0; i < ZVK_MAX_VOICE_FILE; ++i) {
-        const _ZVK_VOICEFILE_S& f = m_voice->file[i];
-        const int length = int(strnlen(f.name, sizeof f.name));
-        if (f.used != 1 || length == 0)
-            continue;
-        // Shown in its neutral form; the requests name the file as read.
-        const QString name = QString::fromUtf8(f.name, length);
-        m_voiceFile->addItem(fennick::ShownCameraText(name), i);
-        m_voiceFile->setItemData(m_voiceFile->count() - 1, name, kFileNameRole);
-    }
-    m_voiceFile->setCurrentIndex(m_voiceFile->count() > 0 ? 0 : -1);
-    if (picked && SelectValue(m_voiceFile, pick)) {
-        // Still the user's pick, though refilled.
-        m_filledState.insert(m_voiceFile, QVariant());
-        return;
-    }
-    m_edited.remove(m_voiceFile);
-    if (!m_area->isHidden() && m_actions.IsRead() && EditedType() == kVoice)
-        SelectValue(m_voiceFile, (*m_actions)[std::size_t(m_slot)].param.voice.fileid);
 }
 
 int FormParamTrigger::EditedType() const
@@ -467,7 +387,8 @@ void FormParamTrigger::Edit(int slot)
     if (slot < 0 || slot >= ZVK_MAX_ACTION)
         return;
     m_slot = slot;
-    m_edited.clear();
+    // The edits of the action shown before end: the controls show this one.
+    Watch().EndMarks(EditorControls());
     const _ZVK_ACTION_S& a = (*m_actions)[std::size_t(slot)];
     LoadingScope loading(this);
     m_area->show();
@@ -535,398 +456,7 @@ void FormParamTrigger::Edit(int slot)
     m_deactivate->setVisible(relayTest);
 }
 
-void FormParamTrigger::VerifyData()
-{
-    // A number the user typed is corrected into its range; one left as read
-    // goes back as read, also when the camera keeps it outside the range.
-    const struct
-    {
-        QLineEdit* edit;
-        long min, max;
-    } ranges[] = {{m_snapInterval, 1, 3600}, {m_recordTime, 10, 3600}, {m_preRecord, 0, 5},
-                  {m_relayTime, 10, 3600},   {m_minTime, 1, 3600},     {m_lightTime, 10, 3600},
-                  {m_voiceNum, 1, 20}};
-    for (const auto& r : ranges) {
-        if (Edited(r.edit))
-            Clamp(r.edit, r.min, r.max);
-    }
-}
-
-QString FormParamTrigger::VerifySaveName() const
-{
-    // An untouched name is the camera's own (the field shows its neutral
-    // form, whatever its coding) and goes back as read, byte for byte: only
-    // a name the user typed is judged.
-    if (!Edited(m_name))
-        return QString();
-    const QString name = m_name->text();
-    if (!alarmname::Fits(name))
-        return tr("Action name is too long!");
-    for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
-        const _ZVK_ACTION_S& a = (*m_actions)[std::size_t(n)];
-        if (n != m_slot && a.valid == 1 && alarmname::Get(a.action_name) == name)
-            return tr("Action name is repeated, please re-enter!");
-    }
-    return QString();
-}
-
-void FormParamTrigger::on_pushButton_modSubmit_clicked()
-{
-    if (!m_area->isVisible() && !m_actions.IsRead())
-        return;
-    VerifyData();
-    const QString why = VerifySaveName();
-    if (!why.isEmpty()) {
-        m_tip->Show(why, false);
-        return;
-    }
-    const int slot = m_slot;
-    // What the editor shows at the click: the fill below takes the user's
-    // edits from it, on the camera in focus's action as read and on each
-    // other checked camera's own action in the same slot.
-    ShownValues shown;
-    for (QWidget* control : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_actMode),
-                             static_cast<QWidget*>(m_sd), static_cast<QWidget*>(m_ftp),
-                             static_cast<QWidget*>(m_email), static_cast<QWidget*>(m_nas),
-                             static_cast<QWidget*>(m_snapStream), static_cast<QWidget*>(m_snapInterval),
-                             static_cast<QWidget*>(m_recordStream), static_cast<QWidget*>(m_recordType),
-                             static_cast<QWidget*>(m_recordTime), static_cast<QWidget*>(m_preRecord),
-                             static_cast<QWidget*>(m_recordAudio), static_cast<QWidget*>(m_timeLapse),
-                             static_cast<QWidget*>(m_frameRateType), static_cast<QWidget*>(m_frameRate),
-                             static_cast<QWidget*>(m_ptzType), static_cast<QWidget*>(m_ptzId),
-                             static_cast<QWidget*>(m_relayTime), static_cast<QWidget*>(m_minTime),
-                             static_cast<QWidget*>(m_lightTime), static_cast<QWidget*>(m_frequency),
-                             static_cast<QWidget*>(m_voiceFile), static_cast<QWidget*>(m_voiceNum)})
-        shown.Take(control, Edited(control));
-    const bool actionEdited = ActionEdited();
-    const Controls c{m_name, m_actMode, m_sd, m_ftp, m_email, m_nas, m_snapStream, m_snapInterval,
-                     m_recordStream, m_recordType, m_recordTime, m_preRecord, m_recordAudio,
-                     m_timeLapse, m_frameRateType, m_frameRate, m_ptzType, m_ptzId, m_relayTime,
-                     m_minTime, m_lightTime, m_frequency, m_voiceFile, m_voiceNum};
-    Save(m_actions,
-         [shown, actionEdited, c, slot](Actions& all) {
-             _ZVK_ACTION_S& a = all[std::size_t(slot)];
-             // Always set: the entry is in use (the list shows valid entries
-             // only), on this camera's own channel, without a preparation
-             // time; the camera takes an entry as the whole action.
-             a.valid = 1;
-             if (shown.IsEdited(c.name))
-                 alarmname::Put(a.action_name, shown.Text(c.name));
-             a.dev_chn = 0;
-             a.prepare_second = 0;
-             // action_type stays as read. Every other field is written only
-             // when the user changed its control: a value the controls do
-             // not offer (a stream the list lacks, a flicker frequency of 3,
-             // an act mode of 2, a save bit of a box the type hides) goes
-             // back as read.
-             // The snapshot count and the relay's status have no control:
-             // an action the user left as read keeps the camera's.
-             const bool once = shown.Value(c.actMode) == 1;
-             const bool modeEdited = shown.IsEdited(c.actMode);
-             auto number = [&shown](const QWidget* edit, auto& field) {
-                 if (shown.IsEdited(edit))
-                     field = std::remove_reference_t<decltype(field)>(shown.Number(edit));
-             };
-             auto choice = [&shown](const QWidget* combo, auto& field) {
-                 if (shown.IsEdited(combo) && shown.Index(combo) >= 0)
-                     field = std::remove_reference_t<decltype(field)>(shown.Value(combo));
-             };
-             auto bit = [&shown, &a](const QWidget* box, unsigned mask) {
-                 if (shown.IsEdited(box))
-                     a.save_type = shown.Checked(box) ? (a.save_type | mask) : (a.save_type & ~mask);
-             };
-             auto seconds = [&shown, &a, once, modeEdited](const QWidget* onceEdit, const QWidget* continueEdit) {
-                 const QWidget* edit = once ? onceEdit : continueEdit;
-                 if (modeEdited || shown.IsEdited(edit))
-                     a.action_millisec = uint32_t(shown.Number(edit)) * 1000u;
-             };
-             if (modeEdited)
-                 a.act_mode = once ? 1 : 0;
-             bit(c.sd, kSaveSd);
-             bit(c.ftp, kSaveFtp);
-             bit(c.email, kSaveEmail);
-             bit(c.nas, kSaveNas);
-             switch (a.action_type) {
-             case kSnapshot:
-                 // One picture per trigger, written with the user's changes
-                 // of the action; untouched, the camera's count goes back.
-                 if (actionEdited)
-                     a.param.snap.num = 1;
-                 choice(c.snapStream, a.param.snap.snap_streamid);
-                 number(c.snapInterval, a.param.snap.interval);
-                 break;
-             case kRecord:
-                 choice(c.recordStream, a.param.record.streamid);
-                 if (shown.IsEdited(c.recordType) || shown.IsEdited(c.recordTime))
-                     a.action_millisec = shown.Value(c.recordType) == 1
-                                             ? uint32_t(shown.Number(c.recordTime)) * 1000u : 0u;
-                 number(c.preRecord, a.param.record.prerectime);
-                 choice(c.recordAudio, a.param.record.audio);
-                 choice(c.timeLapse, a.param.record.timelapse);
-                 if (shown.IsEdited(c.timeLapse) || shown.IsEdited(c.frameRateType)
-                     || shown.IsEdited(c.frameRate)) {
-                     if (shown.Value(c.timeLapse) == 1)
-                         a.param.record.timelapse_playfr =
-                             shown.Value(c.frameRateType) == 1 ? uint8_t(shown.Value(c.frameRate)) : 0;
-                 }
-                 break;
-             case kPtz: {
-                 choice(c.ptzType, a.param.ptz.cmd);
-                 const int id = shown.Value(c.ptzId);
-                 if ((shown.IsEdited(c.ptzType) || shown.IsEdited(c.ptzId)) && id != kNoId) {
-                     if (a.param.ptz.cmd == kPreset)
-                         a.param.ptz.param2 = uint8_t(id);
-                     else
-                         a.param.ptz.param1 = uint8_t(id);
-                 }
-                 break;
-             }
-             case kRelay:
-                 // The relay action switches the output; its state is 0 with
-                 // the user's changes of the action (the I/O choice only
-                 // shows it); untouched, the camera's status goes back.
-                 if (actionEdited)
-                     a.param.alarm_do.status = 0;
-                 seconds(c.relayTime, c.minTime);
-                 break;
-             case kReboot:
-                 // A reboot action lasts the minute the camera needs.
-                 a.action_millisec = 60000;
-                 break;
-             case kLight:
-                 // A light action always switches the light on.
-                 a.param.light.status = 1;
-                 choice(c.frequency, a.param.light.light_frequency);
-                 seconds(c.lightTime, c.minTime);
-                 break;
-             case kVoice:
-                 choice(c.voiceFile, a.param.voice.fileid);
-                 number(c.voiceNum, a.param.voice.num);
-                 break;
-             default:
-                 break;
-             }
-         },
-         SaveTo::At({}).Writing({static_cast<unsigned long>(slot), 0}).Entry(slot).Tip(m_tip))
-        .Done([this](Outcome o) {
-            if (o == Outcome::Written)
-                m_edited.clear();
-            if (o == Outcome::Written)
-                ScheduleRead();
-        });
-}
-
 void FormParamTrigger::on_pushButton_cancel_clicked()
 {
     m_area->hide();
-}
-
-// ---------------------------------------------------------------------------
-// Voice files and the relay test
-
-QUrl FormParamTrigger::VoiceFileUrl(const QString& host, int port, const QString& folder,
-                                    const QString& name)
-{
-    static const QRegularExpression dotted(QStringLiteral(
-        "^(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)(\\.(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)){3}$"));
-    if (!dotted.match(host).hasMatch() || port < 1 || port > 65535)
-        return QUrl();
-    if (name.isEmpty() || name.toUtf8().size() > 63 || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
-        return QUrl();
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return QUrl();
-    }
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(host);
-    url.setPort(port);
-    const QString path = QStringLiteral("/%1/%2.mp3").arg(folder, name);
-    url.setPath(path, QUrl::DecodedMode);
-    // The name stays one segment of the camera's own address.
-    if (!url.isValid() || url.host() != host || url.path(QUrl::FullyDecoded) != path
-        || url.hasQuery() || url.hasFragment())
-        return QUrl();
-    return url;
-}
-
-void FormParamTrigger::on_pushButton_voiceFileTest_clicked()
-{
-    // The sound is fetched from the camera in focus: it must be logged in.
-    if (m_voiceFile->currentIndex() < 0 || !Jobs().RowFromShownCameraOrSay(m_voiceFrom)
-        || !Writes().FocusOpenOrSay())
-        return;
-    const QSharedPointer<DeviceObject> camera = Camera();
-    // The camera's own address and web port, as the camera object knows it.
-    _ZVK_EVENT_DEVICE_INFO_EX info{};
-    camera->GetSearchInfo(&info);
-    const QString host = QString::fromLatin1(
-        info.DeviceIp, int(strnlen(reinterpret_cast<const char*>(info.DeviceIp), sizeof info.DeviceIp)));
-    const int port = camera->LoginPortOverride() != 0 ? int(camera->LoginPortOverride())
-                                                      : int(info.HttpPort);
-    const QString name = m_voiceFile->currentData(kFileNameRole).toString();
-    const QUrl first = VoiceFileUrl(host, port, QStringLiteral("audio"), name);
-    const QUrl fallback = VoiceFileUrl(host, port, QStringLiteral("customer_audio"), name);
-    // The camera plays the file itself; then the page plays it here.
-    const qint32 index = qint32(CurrentValue(m_voiceFile));
-    QByteArray input(reinterpret_cast<const char*>(&index), int(sizeof index));
-    input.append('\0');
-    Writes().Command(ZVK_CMD_VOICE_FILE_TEST, input).Done([this, first, fallback](Outcome o) {
-        if (o != Outcome::Written || first.isEmpty())
-            return;
-        StopVoice();
-        // Without the sound module the page cannot play the file: it says
-        // so instead of fetching it (the camera plays it all the same).
-        if (!LoadAudioBackend()) {
-            ShowNoSoundModule();
-            return;
-        }
-        FetchVoice(first, fallback);
-    });
-}
-
-void FormParamTrigger::FetchVoice(const QUrl& first, const QUrl& fallback)
-{
-    // A voice file is small (an upload is below 20 KB); more is not played.
-    constexpr int kMaxSound = 1 << 20;
-    constexpr int kFetchMs = 5000;
-    m_voiceRequest = first;
-    const quint64 fetch = ++m_voiceFetch;
-    auto reply = std::make_shared<fennick::HttpGetReply>();
-    // Both requests run on the camera's lane; the second only when the
-    // first brought no file (it may be among the customer's own).
-    Job()
-        .Work<fennick::HttpGetReply>([first] { return fennick::HttpGet(first, kMaxSound, kFetchMs); },
-                                     [this, fetch, reply, fallback](const fennick::HttpGetReply& r) {
-                                         *reply = r;
-                                         if (fetch != m_voiceFetch)
-                                             return false;   // stopped meanwhile
-                                         if (!r.Ok() && !fallback.isEmpty())
-                                             m_voiceRequest = fallback;
-                                         return r.Ok() || !fallback.isEmpty();
-                                     })
-        .Work<fennick::HttpGetReply>(
-            [reply, fallback] {
-                return reply->Ok() ? *reply : fennick::HttpGet(fallback, kMaxSound, kFetchMs);
-            },
-            [this, fetch](const fennick::HttpGetReply& r) {
-                if (fetch == m_voiceFetch && r.Ok())
-                    PlayVoice(r.body);
-                return true;
-            });
-}
-
-void FormParamTrigger::PlayVoice(const QByteArray& sound)
-{
-    if (!m_player) {
-        AudioBackend* backend = LoadAudioBackend();   // null: no sound (logged)
-        if (!backend) {
-            ShowNoSoundModule();
-            return;
-        }
-        m_player = backend->createFilePlayer();
-    }
-    m_player->stop();
-    m_player->play(sound);
-}
-
-void FormParamTrigger::ShowNoSoundModule()
-{
-    m_tip->Show(tr("The sound module could not be loaded: the voice file is not played."), false);
-}
-
-void FormParamTrigger::Leave()
-{
-    ParamForm::Leave();
-    StopVoice();
-}
-
-void FormParamTrigger::StopVoice()
-{
-    m_voiceRequest = QUrl();
-    ++m_voiceFetch;   // a fetch on its way plays nothing
-    if (m_player)
-        m_player->stop();
-}
-
-void FormParamTrigger::on_pushButton_upload_clicked()
-{
-    const QString path = m_chooseFile ? m_chooseFile(AppConfig::UploadMp3Path) : QString();
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive)) {
-        QUIMessageBox::showMessage(QStringLiteral("Vantrel"), tr("Selected file is not a xxx.mp3 file!"),
-                                   QUIMessageBox::Warning, this);
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QUIMessageBox::showMessage(QStringLiteral("Vantrel"), tr("File opening failed!"),
-                                   QUIMessageBox::Warning, this);
-        return;
-    }
-    if (file.size() >= kVoiceFileLimit) {
-        m_tip->Show(tr("The file is too large!"), false);
-        return;
-    }
-    const QByteArray hex = file.readAll().toHex();
-    const QString name = QFileInfo(path).fileName();
-    file.close();
-    if (!Writes().CheckedOrSay())
-        return;
-    AppConfig::UploadMp3Path = path;
-    AppConfig::writeConfig();
-    // Every checked and logged-in camera, on the port it logged in on,
-    // whether or not the camera in focus is logged in.
-    Writes().CheckedCommand(ZVK_CMD_VOICE_FILE_ADD, hex, name.toUtf8(), 0, std::size_t(hex.size()), nullptr)
-        .Done([this](Outcome o) {
-            if (o == Outcome::Written) {
-                m_tip->Show(tr("Add success!"), true);
-                RereadVoiceList();
-            }
-        });
-}
-
-void FormParamTrigger::on_pushButton_delete_clicked()
-{
-    if (!Writes().CheckedOrSay() || m_voiceFile->currentIndex() < 0
-        || !Jobs().RowFromShownCameraOrSay(m_voiceFrom))
-        return;
-    const QString name = m_voiceFile->currentData(kFileNameRole).toString();
-    // The camera's file name as plain text, never markup, and in its neutral
-    // form: the question shows exactly which file goes.
-    if (!Ask(tr("Delete"), fennick::PlainTextMessage(
-                               tr("Delete the voice file %1 on the checked cameras?")
-                                   .arg(fennick::ShownCameraText(name)))))
-        return;
-    Writes().CheckedCommand(ZVK_CMD_VOICE_FILE_DEL, name.toUtf8(), QByteArray(),
-                   static_cast<unsigned long>(CurrentValue(m_voiceFile)), 0, m_tip)
-        .Done([this](Outcome o) {
-            if (o == Outcome::Written)
-                RereadVoiceList();
-        });
-}
-
-void FormParamTrigger::RereadVoiceList()
-{
-    ReadQuiet(m_voice).Then([this]() { UpdateVoiceList(); });
-}
-
-void FormParamTrigger::on_pushButton_relay_activate_clicked()
-{
-    if (!Writes().FocusOpenOrSay())
-        return;
-    // The time of the field the act mode shows, corrected as a save would.
-    VerifyData();
-    const bool once = CurrentValue(m_actMode) == 1;
-    const unsigned long ms = static_cast<unsigned long>(Number(once ? m_relayTime : m_minTime)) * 1000u;
-    Writes().Command(ZVK_CMD_RELAY_OUTPUT_ON, QByteArray(), QByteArray(), ms, m_tip);
-}
-
-void FormParamTrigger::on_pushButton_relay_deactivate_clicked()
-{
-    if (!Writes().FocusOpenOrSay())
-        return;
-    Writes().Command(ZVK_CMD_RELAY_OUTPUT_OFF, QByteArray(), QByteArray(), 0, m_tip);
 }

@@ -2,8 +2,10 @@
 // = the action whose "ch" is n), listed by name with an edit button each.
 // The editor below the table shows the settings of the action's type
 // (snapshot, record, PTZ, relay, reboot, light, voice) and "Save" writes
-// that one action back. No action is created or removed here and an
-// action's type never changes: the type selector only shows it.
+// that one action back (formparamtrigger_save.cpp): the read after a save
+// the camera took shows it again, with what the user changed meanwhile. No
+// action is created or removed here and an action's type never changes:
+// the type selector only shows it.
 //
 // The read takes the actions, then the PTZ presets, tours and tracks (a
 // camera without PTZ refuses those: its lists are empty), the network ports
@@ -11,14 +13,15 @@
 // action types come from what the camera object learnt at login.
 //
 // The voice group lists the camera's voice files (type 171), plays one on the
-// camera, uploads an MP3 file and deletes one; Relay actions offer the relay
-// output test on firmware that has it.
+// camera, uploads an MP3 file and deletes one (formparamtrigger_voice.cpp);
+// Relay actions offer the relay output test on firmware that has it.
 #pragma once
 
 #include "paramform.h"
 
+#include "forms/shownvalues.h"
+
 #include <QPointer>
-#include <QSet>
 #include <QUrl>
 
 #include <memory>
@@ -124,25 +127,14 @@ private:
     void VerifyData();
     QString VerifySaveName() const;
     int EditedType() const;
-    // The editor's controls the user changed since the action was opened
-    // (or last saved), and that show something else than they showed then:
-    // only those reach the action on a save (one put back is no edit).
-    void TrackEdits(std::initializer_list<QWidget*> controls);
-    bool Edited(const QWidget* control) const
-    {
-        return m_edited.contains(control)
-               && CameraFormWatch::ControlState(control) != m_filledState.value(control);
-    }
-    // Whether the user changed any of the action's controls.
-    bool ActionEdited() const
-    {
-        for (const QWidget* control : m_edited) {
-            if (Edited(control))
-                return true;
-        }
-        return false;
-    }
-
+    // The editor's controls that hold a value: watched by the form
+    // (CameraFormWatch), so that a control is the user's edit from their
+    // change until the action is opened or read again, or a write the
+    // camera took carried it (one put back is no edit).
+    const std::vector<QWidget*>& EditorControls() const { return m_editorControls; }
+    // What the editor shows at a save's click, and which of it the user
+    // edited: the save's fill takes the action from there.
+    ShownValues TakeShown() const;
     // The editor's controls, as keys of what a save's click took of them
     // (ShownValues): never touched by the save's fill.
     struct Controls
@@ -172,6 +164,21 @@ private:
         const QWidget* voiceFile;
         const QWidget* voiceNum;
     };
+    Controls Keys() const;
+    // The action as the editor showed it at a save's click (shown), set
+    // into a, that action of any camera (the camera in focus's as read,
+    // another checked camera's own in the same slot): only what the user
+    // edited, and what the protocol needs on every write.
+    static void StoreAction(_ZVK_ACTION_S& a, const ShownValues& shown, const Controls& c);
+    // Its type's settings (StoreAction's part).
+    static void StoreTypeParams(_ZVK_ACTION_S& a, const ShownValues& shown, const Controls& c);
+    // The save types' bits of an action (save_type).
+    static constexpr unsigned kSaveSd = 0x01;
+    static constexpr unsigned kSaveFtp = 0x02;
+    static constexpr unsigned kSaveEmail = 0x04;
+    static constexpr unsigned kSaveNas = 0x10;
+    // The PTZ id entry "None": the action keeps the number it has.
+    static constexpr int kNoId = -1;
 
     ParamRecord<ZVK_CFG_ACTION> m_actions;
     ParamRecord<ZVK_CFG_PRESET> m_presets;
@@ -187,9 +194,7 @@ private:
     // they act on no other (RowFromShownCameraOrSay).
     QString m_actionsFrom;
     QString m_voiceFrom;
-    QSet<const QWidget*> m_edited;
-    // What each tracked control showed when it was last filled.
-    QHash<const QWidget*, QVariant> m_filledState;
+    std::vector<QWidget*> m_editorControls;
     std::function<QString(const QString&)> m_chooseFile;
     std::unique_ptr<AudioFilePlayer> m_player;   // of the sound module, made on first play
     QUrl m_voiceRequest;

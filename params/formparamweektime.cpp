@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,8 +25,16 @@ FormParamWeekTime::FormParamWeekTime(QWidget* parent, FennickApp* controller,
     m_fullTime = rows.Check("label_fullTime", QString(), "checkBox_fullTime", tr("Full-time"));
     const SaveRow save = AddSaveRow(rows);
     m_tip = save.tip;
-    // "Refresh" empties the rows before its read: what shows is the camera's.
+    // The rows are the user's edits from their change until a read fills
+    // them again or a write the camera took carried them: a row changed
+    // while a save runs stays the user's over the read after it, and goes
+    // with the next Save.
+    for (int row = 0; row < week::kRows; ++row)
+        Watch().WatchChanges({m_grid->StartEdit(row), m_grid->EndEdit(row)});
+    // "Refresh" empties the rows before its read (a fill: no edit of the
+    // user's): what shows is the camera's.
     connect(save.refresh, &QPushButton::clicked, this, [this]() {
+        LoadingScope emptied(this);
         m_grid->ForgetCameraWeek();
         m_grid->SetTimes(week::Empty());
         m_fullTime->setChecked(false);

@@ -383,7 +383,10 @@ void WeekGrid::ForgetCameraWeek()
 
 void WeekGrid::ShowCameraWeek(const week::Segments& segments)
 {
-    ShowSegments(segments);
+    // A day the camera holds nothing for shows 00:00 to 00:00, never what
+    // the row showed before (another camera's day).
+    ForgetCameraWeek();
+    SetTimes(week::Shown(segments, week::kSegments, week::Empty()));
     std::memcpy(static_cast<void*>(m_read), segments, sizeof m_read);
     m_shown = Times();
     m_keeping = true;

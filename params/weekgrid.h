@@ -121,9 +121,11 @@ public:
     // row finds no slot left in the camera's week.
     QString Refusal() const;
 
-    // Shows the camera's segments as ShowSegments does and keeps them with
-    // the rows shown: a later MergeSegments writes only the changed rows.
-    // A row that cannot show its day says so in its tooltip.
+    // Shows the camera's segments as ShowSegments does over rows of 00:00
+    // to 00:00 (a day the camera holds nothing for shows that, never what
+    // the row showed before) and keeps them with the rows shown: a later
+    // MergeSegments writes only the changed rows. A row that cannot show its
+    // day says so in its tooltip.
     void ShowCameraWeek(const week::Segments& segments);
     // Whether the rows show a week of ShowCameraWeek (ShowSegments ends it).
     bool KeepsCameraWeek() const { return m_keeping; }

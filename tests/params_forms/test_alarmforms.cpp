@@ -486,6 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
         UntouchedCase{"EndOf235959Kept", {Secs(Seg(3, 3, 0, 0, 23, 59), 0, 59)}},
         UntouchedCase{"EmptyDaysStayEmpty", {Seg(5, 5, 9, 0, 10, 0)}},
         UntouchedCase{"EveryDayAllDay", {Seg(1, 7, 0, 0, 24, 0), Seg(3, 3, 8, 0, 12, 0)}},
+        UntouchedCase{"DaySwitchedOffStaysOff", {Seg(4, 4, 8, 0, 9, 0, 0), Seg(5, 5, 9, 0, 10, 0)}},
         UntouchedCase{"MixedWeek", MixedWeek()}),
     [](const testing::TestParamInfo<UntouchedCase>& info) { return std::string(info.param.name); });
 
@@ -595,6 +596,69 @@ TEST(WeekEditor, RowThatCannotShowItsDaySaysSo)
         EXPECT_EQ(Slots(sent.segment), Slots(expected.segment));
         EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
     }
+}
+
+// A row changed while the camera holds the week's save is the user's: the
+// read after the save shows the camera's week with that row over it, and
+// the next save writes it (the row the save carried stays as written).
+TEST(WeekEditor, RowEditedDuringAHeldSaveIsShownAndSentNext)
+{
+    const _ZVK_MOTION_CFG_S camera = MotionWeek({Seg(3, 3, 8, 0, 12, 0)});
+    MotionWeekEditor e(camera);
+    ASSERT_TRUE(WaitRead(e.editor));
+    WeekGrid* grid = e.editor.Grid();
+    SetRow(grid, 3, QTime(9, 0), QTime(17, 0));
+    e.f.sdk.clearLog();
+    e.f.sdk.writeGate.Close();
+    Find<QPushButton>(e.editor, "pushButton_save")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.f.sdk.writeGate.Waiting() == 1; }, 20000));
+    SetRow(grid, 6, QTime(10, 0), QTime(11, 0));
+    e.f.sdk.writeGate.Open();
+    EXPECT_TRUE(FormsFixture::settle());
+    EXPECT_TRUE(WaitIdle(e.editor));
+    EXPECT_GE(CountReads(e.f.sdk, ZVK_CFG_MOTION), 1) << "the week is read after the save";
+    EXPECT_EQ(Text(grid->Times()[3]), "09:00-17:00");
+    EXPECT_EQ(Text(grid->Times()[6]), "10:00-11:00") << "the row changed during the save";
+    const auto held = e.f.sdk.writes();
+    ASSERT_EQ(held.size(), 1u);
+    _ZVK_MOTION_CFG_S expected = camera;
+    expected.segment[0] = Seg(3, 3, 9, 0, 17, 0);
+    EXPECT_EQ(Slots(Sent<_ZVK_MOTION_CFG_S>(held[0]).segment), Slots(expected.segment));
+    const _ZVK_MOTION_CFG_S sent = e.Save();
+    expected.segment[1] = Seg(6, 6, 10, 0, 11, 0);
+    EXPECT_EQ(Slots(sent.segment), Slots(expected.segment));
+    EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+}
+
+// The editor shown on another camera shows that camera's week: a day it
+// holds nothing for shows 00:00 to 00:00, never the other camera's times,
+// and an untouched save writes its week as it holds it.
+TEST(WeekEditor, ADayWithoutASegmentShowsNoOtherCamerasTimes)
+{
+    const _ZVK_MOTION_CFG_S first = MotionWeek({Seg(1, 1, 8, 0, 12, 0), Seg(2, 2, 7, 0, 9, 0)});
+    const _ZVK_MOTION_CFG_S second = MotionWeek({Seg(3, 3, 13, 0, 14, 0)});
+    FormsFixture f(2, [&](FormsSdk& sdk) {
+        sdk.Put<ZVK_CFG_MOTION>(IpOf(1), first, 1);
+        sdk.Put<ZVK_CFG_MOTION>(IpOf(2), second, 1);
+    });
+    FormParamMotionTime editor(nullptr, &f.app);
+    f.checkOnly(1);
+    editor.UpdateInfo(MacOf(1), 1);
+    ASSERT_TRUE(WaitRead(editor));
+    EXPECT_EQ(Text(editor.Grid()->Times()[1]), "08:00-12:00");
+    f.checkOnly(2);
+    editor.UpdateInfo(MacOf(2), 1);
+    ASSERT_TRUE(WaitRead(editor));
+    const week::Week rows = editor.Grid()->Times();
+    EXPECT_EQ(Text(rows[1]), "00:00-00:00");
+    EXPECT_EQ(Text(rows[2]), "00:00-00:00");
+    EXPECT_EQ(Text(rows[3]), "13:00-14:00");
+    f.sdk.clearLog();
+    Click(editor, "pushButton_save");
+    const auto writes = f.sdk.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].ip, IpOf(2));
+    EXPECT_EQ(std::memcmp(writes[0].bytes.data(), &second, sizeof second), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -750,6 +814,118 @@ TEST(ScheduleEditor, UntouchedLinksGoBackAsRead)
         else
             EXPECT_EQ(links, stored);
     }
+}
+
+namespace {
+
+// The schedules camera holds (and CameraActions()), schedule index's week
+// replaced by week; its editor open on camera 1 and read.
+Schemes WithWeek(int index, const std::vector<_ZVK_SEGMENT_S>& week)
+{
+    Schemes camera = CameraSchemes();
+    std::memset(camera[std::size_t(index)].segment, 0, sizeof camera[std::size_t(index)].segment);
+    std::copy(week.begin(), week.end(), camera[std::size_t(index)].segment);
+    return camera;
+}
+
+struct ScheduleWeekEditor
+{
+    FormsFixture f;
+    FormParamScheduleTime editor;
+    ScheduleWeekEditor(const Schemes& camera, int index)
+        : f(1, [camera](FormsSdk& sdk) {
+              sdk.Put<ZVK_CFG_SCHEME>(IpOf(1), camera);
+              sdk.Put<ZVK_CFG_ACTION>(IpOf(1), CameraActions());
+          }),
+          editor(nullptr, &f.app)
+    {
+        f.checkOnly(1);
+        editor.SetScheduleIndex(index);
+        editor.UpdateInfo(MacOf(1), 0);
+    }
+};
+
+}  // namespace
+
+// The schedule editor keeps the days the user did not change as the
+// camera holds them, as the detection weeks do: saved untouched, the
+// schedule's week goes back byte for byte (a second range, seconds, an end
+// of 23:59:59, a day without a segment, a day switched off); one row
+// changed writes its day alone, in the slot of the day's segment or else
+// the first empty one. The other schedules go without their weeks (their
+// segments switched off, which the camera keeps).
+TEST(ScheduleEditor, UntouchedDaysGoBackAsTheCameraHoldsThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<_ZVK_SEGMENT_S> week;
+        int row;   // the row changed, or -1
+        QTime start, end;
+        std::vector<std::pair<int, _ZVK_SEGMENT_S>> changes;   // slots the save changes
+    };
+    const Case cases[] = {
+        {"a second range", {Seg(1, 1, 8, 0, 12, 0), Seg(1, 1, 13, 0, 17, 0)}, -1, {}, {}, {}},
+        {"seconds", {Secs(Seg(2, 2, 7, 30, 18, 0), 15, 0)}, -1, {}, {}, {}},
+        {"an end of 23:59:59", {Secs(Seg(3, 3, 0, 0, 23, 59), 0, 59)}, -1, {}, {}, {}},
+        {"days without a segment", {Seg(5, 5, 9, 0, 10, 0)}, -1, {}, {}, {}},
+        {"a day switched off", {Seg(4, 4, 8, 0, 9, 0, 0), Seg(5, 5, 9, 0, 10, 0)}, -1, {}, {}, {}},
+        {"the mixed week", MixedWeek(), -1, {}, {}, {}},
+        {"Wednesday changed", MixedWeek(), 3, QTime(9, 0), QTime(17, 0), {{3, Seg(3, 3, 9, 0, 17, 0)}}},
+        {"Saturday changed, empty", MixedWeek(), 6, QTime(10, 0), QTime(11, 59), {{5, Seg(6, 6, 10, 0, 12, 0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Schemes camera = WithWeek(5, c.week);
+        ScheduleWeekEditor e(camera, 5);
+        ASSERT_TRUE(WaitRead(e.editor));
+        if (c.row >= 0)
+            SetRow(e.editor.Grid(), c.row, c.start, c.end);
+        Click(e.editor, "pushButton_save");
+        const auto writes = e.f.sdk.writes();
+        ASSERT_EQ(writes.size(), 1u) << e.f.boxes.joined().toStdString();
+        EXPECT_TRUE(e.f.boxes.boxes.empty()) << e.f.boxes.joined().toStdString();
+        const Schemes sent = Sent<Schemes>(writes[0]);
+        Schemes expected = camera;
+        for (const auto& change : c.changes)
+            expected[5].segment[change.first] = change.second;
+        for (int i = 0; i < ZVK_MAX_SCHEME; ++i)
+            for (_ZVK_SEGMENT_S& seg : expected[std::size_t(i)].segment)
+                if (i != 5)
+                    seg.on = 0;
+        EXPECT_EQ(Slots(sent[5].segment), Slots(expected[5].segment));
+        EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0);
+    }
+}
+
+// A row changed while the camera holds the schedule's save is the user's:
+// shown again after the read that follows the save, and written by the
+// next save.
+TEST(ScheduleEditor, RowEditedDuringAHeldSaveIsShownAndSentNext)
+{
+    ScheduleWeekEditor e(WithWeek(2, {Seg(3, 3, 8, 0, 12, 0)}), 2);
+    FormsFixture& f = e.f;
+    FormParamScheduleTime& editor = e.editor;
+    ASSERT_TRUE(WaitRead(editor));
+    SetRow(editor.Grid(), 3, QTime(9, 0), QTime(17, 0));
+    f.sdk.clearLog();
+    f.sdk.writeGate.Close();
+    Find<QPushButton>(editor, "pushButton_save")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() == 1; }, 20000));
+    SetRow(editor.Grid(), 1, QTime(6, 0), QTime(7, 0));
+    f.sdk.writeGate.Open();
+    EXPECT_TRUE(FormsFixture::settle());
+    EXPECT_TRUE(WaitIdle(editor));
+    EXPECT_EQ(Text(editor.Grid()->Times()[1]), "06:00-07:00") << "the row changed during the save";
+    EXPECT_EQ(Text(editor.Grid()->Times()[3]), "09:00-17:00");
+    Click(editor, "pushButton_save");
+    const auto writes = f.sdk.writes();
+    ASSERT_EQ(writes.size(), 2u);
+    _ZVK_SEGMENT_S expected[week::kSegments] = {};
+    expected[0] = Seg(3, 3, 9, 0, 17, 0);
+    EXPECT_EQ(Slots(Sent<Schemes>(writes[0])[2].segment), Slots(expected));
+    expected[1] = Seg(1, 1, 6, 0, 7, 0);
+    EXPECT_EQ(Slots(Sent<Schemes>(writes[1])[2].segment), Slots(expected));
 }
 
 // Refusals of the schedule editor: nothing is sent.

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimeEdit>
 
 namespace {
 
@@ -601,4 +602,78 @@ TEST(FieldBindings, FillSettlesAControlPutBackAndKeepsEdits)
         hour->setText(c.changed ? "03" : "09");
         EXPECT_FALSE(form.IsChanged(hour)) << "shows its filled value";
     }
+}
+
+namespace {
+
+// A form with two controls bound to no record, watched (a week's row, a
+// field of an editor the page fills itself).
+class WatchedForm : public CameraForm
+{
+public:
+    explicit WatchedForm(FennickApp* app) : CameraForm(nullptr, app)
+    {
+        time = new QTimeEdit(this);
+        time->setObjectName(QStringLiteral("timeEdit_start"));
+        time->setDisplayFormat(QStringLiteral("HH:mm"));
+        text = new QLineEdit(this);
+        text->setObjectName(QStringLiteral("lineEdit_name"));
+        Watch().WatchChanges({time, text});
+    }
+    QTimeEdit* time;
+    QLineEdit* text;
+
+protected:
+    void Load() override {}
+};
+
+}  // namespace
+
+// A time edit is a watched control as any other: the user's change is an
+// edit while it shows another time than it was filled with, a fill is
+// none, and an edit kept over a read is set again as the user's
+// (MarkedStates, Reapply). EndMarks ends the edits of the controls named:
+// what they show becomes their filled value (an editor showing another
+// entry in the same controls).
+TEST(FormWatch, TimeEditsAndTheMarksOfControlsBoundToNoRecord)
+{
+    FormsFixture f(1);
+    WatchedForm form(&f.app);
+    CameraFormWatch& watch = form.Watch();
+    EXPECT_EQ(CameraFormWatch::ControlState(form.time), QVariant(form.time->dateTime()));
+    {
+        CameraFormWatch::LoadingScope fill(watch);
+        form.time->setTime(QTime(8, 0));
+        form.text->setText(QStringLiteral("as read"));
+    }
+    EXPECT_FALSE(form.IsChanged(form.time)) << "a fill is no edit";
+    form.time->setTime(QTime(9, 30));
+    EXPECT_TRUE(form.IsChanged(form.time));
+    EXPECT_TRUE(watch.ScreenStates().contains(form.time)) << "the time is part of the screen";
+    form.time->setTime(QTime(8, 0));
+    EXPECT_FALSE(form.IsChanged(form.time)) << "put back: no edit";
+
+    // An edit kept over a read that fills the control again.
+    form.time->setTime(QTime(10, 15));
+    const CameraFormWatch::MarkedControls kept = watch.MarkedStates();
+    ASSERT_EQ(kept.size(), 1u);
+    watch.EndMarksAfterRead(nullptr);
+    {
+        CameraFormWatch::LoadingScope fill(watch);
+        form.time->setTime(QTime(7, 0));
+    }
+    EXPECT_FALSE(form.IsChanged(form.time));
+    watch.Reapply(kept);
+    EXPECT_EQ(form.time->time(), QTime(10, 15));
+    EXPECT_TRUE(form.IsChanged(form.time)) << "set again as the user's, against what the read filled";
+
+    // EndMarks: the named controls' edits end, the others' stay.
+    form.text->setText(QStringLiteral("typed"));
+    watch.EndMarks({form.time});
+    EXPECT_FALSE(form.IsChanged(form.time));
+    EXPECT_TRUE(form.IsChanged(form.text));
+    form.time->setTime(QTime(7, 0));
+    EXPECT_TRUE(form.IsChanged(form.time)) << "compared with what it showed when its mark ended";
+    watch.EndMarks({form.time, form.text});
+    EXPECT_FALSE(form.IsChanged());
 }

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -278,13 +279,19 @@ bool ActionOf(const char* entry, int type)
     return reinterpret_cast<const _ZVK_ACTION_S*>(entry)->action_type == type;
 }
 
-// Each action of the list opened in the editor and saved untouched.
+// Each action of the list opened in the editor and saved untouched. The
+// first step (the one the model's saves take) opens the first action only
+// when the editor shows none: a save of the model sends the action open,
+// with what the user edited there.
 std::vector<Step> EveryAction()
 {
     std::vector<Step> steps;
     for (int n = 0; n < ZVK_MAX_ACTION; ++n) {
         const QByteArray edit = QStringLiteral("pushButton_edit%1").arg(n).toLatin1();
-        steps.push_back({[edit](QWidget& w) {
+        steps.push_back({[edit, n](QWidget& w) {
+                             auto* open = w.findChild<QWidget*>(QStringLiteral("widget_addArea"));
+                             if (n == 0 && open && !open->isHidden())
+                                 return;
                              if (auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(edit)))
                                  b->click();
                          },
@@ -521,33 +528,27 @@ struct EditorCase
     const char* adds = nullptr;
 };
 
-// A week editor's save is its week: the seven rows, one segment per day in
-// slots 0 to 6, the other slots cleared (the camera takes the week from the
-// slots as a whole).
-std::vector<Always> Week(int type, std::size_t offset)
+// The schedules other than the one the schedule editor shows (the first):
+// its save sends them without their weeks (their segments switched off),
+// and the camera keeps the week of a schedule written without one.
+std::vector<Always> OtherScheduleWeeks()
 {
-    return {{type, offset, sizeof(week::Segments), "the week is written as the editor's seven rows"}};
+    std::vector<Always> weeks = ScheduleWeeks();
+    weeks.erase(weeks.begin());
+    for (Always& w : weeks)
+        w.why = "another schedule's week stays the camera's";
+    return weeks;
 }
 
 // The editors whose save is other than a click on their row's button that
-// writes what they read: the weeks of the detection pages and of the
-// schedules, and the entries a PTZ list adds. The points of the rules the
-// camera left unset stay unset.
+// writes what they read: the schedule editor, and the entries a PTZ list
+// adds. The week editors write the days whose rows the user changed (an
+// untouched week goes back as read); the points of the rules the camera
+// left unset stay unset.
 std::vector<EditorCase> EditorCases()
 {
     return {
-        {"FormParamMotionTime", Week(ZVK_CFG_MOTION, offsetof(_ZVK_MOTION_CFG_S, segment))},
-        {"FormParamIOTime", Week(ZVK_CFG_ALARM_IO, offsetof(_ZVK_DI_CFG_S, segment))},
-        {"FormParamSmartTime", Week(ZVK_CFG_PERIMETER, offsetof(_ZVK_AI_PERIMETER_S, segment))},
-        {"FormParamLcdTime", Week(ZVK_CFG_LINECROSSING, offsetof(_ZVK_AI_LINE_CROSSING_S, segment))},
-        {"FormParamPidTime", Week(ZVK_CFG_PERIMETER_INTRUSION, offsetof(_ZVK_AI_PERIMETER_INTRUSION_S, segment))},
-        // The newer face settings, or the older on a camera without them.
-        {"FormParamFaceTime",
-         {Week(ZVK_CFG_FACE_EX, offsetof(_ZVK_AI_FACE_S, segment)).front(),
-          Week(ZVK_CFG_FACE, offsetof(_ZVK_AI_FACE_S, segment)).front()}},
-        // The chosen schedule's week as seven rows, the others without one
-        // (the camera keeps the week of a schedule written without any).
-        {"FormParamScheduleTime", ScheduleWeeks()},
+        {"FormParamScheduleTime", OtherScheduleWeeks()},
         {"FormParamPtzPreset", {}, {}, {}, "a preset the user names and adds"},
         {"FormParamPtzTour",
          {},
@@ -1245,11 +1246,19 @@ std::vector<QWidget*> Editables(QWidget& form)
             if (b->isCheckable() && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
                 out.push_back(w);
         } else if ((qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w))
-                   || qobject_cast<QSpinBox*>(w)) {
-            out.push_back(w);   // a scroll bar is no field
+                   || qobject_cast<QSpinBox*>(w) || qobject_cast<QDateTimeEdit*>(w)) {
+            out.push_back(w);   // a scroll bar is no field; a time is (a week's row)
         }
     }
     return out;
+}
+
+// A time edit's time as a user sets it: hours and minutes, the day's
+// minute m (of 1440).
+QTime MinuteOfDay(int m)
+{
+    m = ((m % 1440) + 1440) % 1440;
+    return QTime(m / 60, m % 60);
 }
 
 // What the controls show: name and value of each.
@@ -1268,6 +1277,8 @@ std::vector<std::string> Shown(QWidget& form)
             v += std::to_string(s->value());
         else if (auto* s = qobject_cast<QSpinBox*>(w))
             v += std::to_string(s->value());
+        else if (auto* t = qobject_cast<QDateTimeEdit*>(w))
+            v += t->time().toString(QStringLiteral("HH:mm")).toStdString();
         out.push_back(v);
     }
     return out;
@@ -1351,6 +1362,10 @@ std::string ApplyEdit(QWidget& form, const Action& a)
         const int span = s->maximum() - s->minimum() + 1;
         s->setValue(s->minimum() + a.value % std::max(span, 1));
         return name + " value " + std::to_string(s->value());
+    }
+    if (auto* t = qobject_cast<QDateTimeEdit*>(w)) {
+        t->setTime(MinuteOfDay(a.value * 7));
+        return name + " time " + t->time().toString(QStringLiteral("HH:mm")).toStdString();
     }
     return std::string();
 }
@@ -1899,6 +1914,8 @@ ShownValue ValueOf(QWidget& form, QWidget* w)
         v.value = s->value();
     else if (auto* s = qobject_cast<QSpinBox*>(w))
         v.value = s->value();
+    else if (auto* t = qobject_cast<QDateTimeEdit*>(w))
+        v.value = t->time().msecsSinceStartOfDay();
     return v;
 }
 
@@ -1947,6 +1964,11 @@ bool ChangeControl(QWidget* w, int pick)
         s->setValue(v);
         return true;
     }
+    if (auto* t = qobject_cast<QDateTimeEdit*>(w)) {
+        const int now = t->time().hour() * 60 + t->time().minute();
+        t->setTime(MinuteOfDay(other(now, 0, 1439)));
+        return true;
+    }
     return false;
 }
 
@@ -1974,6 +1996,8 @@ void PutBack(QWidget* w, const ShownValue& v)
         s->setValue(v.value);
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
         s->setValue(v.value);
+    } else if (auto* t = qobject_cast<QDateTimeEdit*>(w)) {
+        t->setTime(QTime::fromMSecsSinceStartOfDay(v.value));
     }
 }
 
@@ -2124,6 +2148,7 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
             // (a) Edit and back.
             const std::map<FormsSdk::Key, std::vector<char>> held = f.sdk.Stores();
             ShownValue shown = ValueOf(*form, w);
+            const std::vector<std::string> screen = Shown(*form);
             if (!ChangeControl(w, pick))
                 continue;
             settleEdit();
@@ -2131,7 +2156,9 @@ std::vector<std::string> EditFaults(const Saving& saving, std::uint32_t seed)
                 continue;   // the edit rebuilt the control (a table's cell)
             PutBack(w, shown);
             settleEdit();
-            {
+            // A control whose change sets others ("Full-time": the week's
+            // rows) puts back only itself: the screen is not the one read.
+            if (Shown(*form) == screen) {
                 const Saved s = save();
                 for (const auto& wr : s.writes) {
                     if (WriteSize(wr.type) != RecordSize(wr.type))
@@ -2295,6 +2322,8 @@ std::string ValueText(QWidget* w)
         return "n:" + std::to_string(s->value());
     if (auto* s = qobject_cast<QSpinBox*>(w))
         return "n:" + std::to_string(s->value());
+    if (auto* t = qobject_cast<QDateTimeEdit*>(w))
+        return "n:" + std::to_string(t->time().msecsSinceStartOfDay() / 60000);
     return "?";
 }
 
@@ -2319,7 +2348,7 @@ bool HoldsValue(QWidget* w)
     if (auto* b = qobject_cast<QAbstractButton*>(w))
         return b->isCheckable() && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w));
     return qobject_cast<QComboBox*>(w) || (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w))
-           || qobject_cast<QSpinBox*>(w);
+           || qobject_cast<QSpinBox*>(w) || qobject_cast<QDateTimeEdit*>(w);
 }
 
 std::vector<Control> Controls(QWidget& form)
@@ -2405,6 +2434,8 @@ void SetTo(QWidget* w, const std::string& value)
         s->setValue(std::atoi(value.c_str() + 2));
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
         s->setValue(std::atoi(value.c_str() + 2));
+    } else if (auto* t = qobject_cast<QDateTimeEdit*>(w)) {
+        t->setTime(MinuteOfDay(std::atoi(value.c_str() + 2)));
     }
 }
 
@@ -3064,15 +3095,9 @@ std::string KeyText(const FormsSdk::Key& k)
            + "/" + std::to_string(std::get<3>(k));
 }
 
-}  // namespace
-
-TEST_P(SameFinalScreen, GivesTheSameWrite)
+// The oracle above over the long run of plan and its shortest sequence.
+void SameWriteOf(const Saving& saving, int seed, const ScreenPlan& plan)
 {
-    NoPlay noPlay;
-    const Saving saving = SavingForms()[GetParam().form];
-    const int seed = GetParam().seed;
-    std::mt19937 rng(std::uint32_t(seed * 15485863 + int(std::hash<std::string>()(saving.name) % 1000)));
-    const ScreenPlan plan = PlanOf(rng);
     SCOPED_TRACE(saving.name + " seed " + std::to_string(seed) + (AllChecked(seed) ? ", three checked" : ", one checked")
                  + (HostileFocus(seed) ? ", hostile" : "") + ":" + plan.Describe());
 
@@ -3148,7 +3173,50 @@ TEST_P(SameFinalScreen, GivesTheSameWrite)
     }
 }
 
+}  // namespace
+
+TEST_P(SameFinalScreen, GivesTheSameWrite)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    std::mt19937 rng(std::uint32_t(seed * 15485863 + int(std::hash<std::string>()(saving.name) % 1000)));
+    SameWriteOf(saving, seed, PlanOf(rng));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPage, SameFinalScreen, testing::ValuesIn(ScreenCases()), ModelCaseName);
+
+// An edit made while a save is held
+//
+// Every saving form (as above, on the seeds of the model) ends on a save the
+// camera holds, an edit of the user's while it is held, and Save clicked
+// again, after an edit or two of its own: a week editor's rows, the action
+// open in the alarm action editor (opened by the save's step), any control
+// of a page. The edit made meanwhile is the user's: the read after the save
+// shows it again and the next save sends it, so the run gives what the
+// shortest sequence to its screens gives (the oracle above).
+
+namespace {
+
+class HeldSaveEdit : public testing::TestWithParam<ModelCase>
+{
+};
+
+}  // namespace
+
+TEST_P(HeldSaveEdit, IsShownAndSentNext)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = GetParam().seed;
+    std::mt19937 rng(std::uint32_t(seed * 7727 + int(std::hash<std::string>()(saving.name) % 1000)));
+    ScreenPlan plan;
+    plan.actions.push_back({ScreenAction::Edits, 1 + int(rng() % 2), std::uint32_t(rng())});
+    plan.ending = Ending::HeldEdited;
+    SameWriteOf(saving, seed, plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, HeldSaveEdit, testing::ValuesIn(ModelCases()), ModelCaseName);
 
 // ---------------------------------------------------------------------------
 // A secret the user did not type stays each camera's own

@@ -5,6 +5,7 @@
 #include "params/formparamtrigger.h"
 
 #include "fennick/appconfig.h"
+#include "ui/tiplabel.h"
 
 #include <QCheckBox>
 #include <QTemporaryDir>
@@ -342,6 +343,16 @@ INSTANTIATE_TEST_SUITE_P(
                      a.param.snap.interval = 9;
                      a.param.snap.num = 1;
                  }},
+        // The edits of another action opened before end when this one is
+        // opened: the relay goes back as the camera holds it.
+        KeptCase{"EditOfAnotherActionOpenedBeforeIsDropped", 2,
+                 [](QWidget& w) {
+                     Find<QPushButton>(w, "pushButton_edit0")->click();
+                     Find<QLineEdit>(w, "lineEdit_actionName")->setText("other");
+                     Find<QLineEdit>(w, "lineEdit_snapInterval")->setText("9");
+                     Find<QPushButton>(w, "pushButton_edit2")->click();
+                 },
+                 {}},
         KeptCase{"EditedRelayWritesWhatTheUserSet", 2,
                  [](QWidget& w) {
                      auto* mode = Find<QComboBox>(w, "comboBox_actionMode");
@@ -650,4 +661,78 @@ TEST(TriggerForm, VoiceListRefillKeepsTheActionsFile)
         EXPECT_EQ(SentAction(writes[0]).param.voice.fileid, 1);
         EXPECT_EQ(SentAction(writes[0]).param.voice.num, 3);
     }
+}
+
+// An edit made while the camera holds the action's save is the user's: the
+// read after the save shows the action again, as the camera holds it now,
+// with that edit over it, and the next save sends it (also a control the
+// save carried, changed again meanwhile). Save clicked during the save is
+// that next save.
+TEST(TriggerForm, EditDuringAHeldSaveIsShownAndSentNext)
+{
+    for (const bool clickedAgain : {false, true}) {
+        SCOPED_TRACE(clickedAgain ? "Save clicked again during the save" : "Save clicked after it");
+        FormsFixture f(1, [](FormsSdk& sdk) { PutCamera(sdk); });
+        FormParamTrigger form(nullptr, &f.app);
+        f.show(form, 1);
+        Find<QPushButton>(form, "pushButton_edit0")->click();
+        auto* name = Find<QLineEdit>(form, "lineEdit_actionName");
+        auto* interval = Find<QLineEdit>(form, "lineEdit_snapInterval");
+        auto* sd = Find<QCheckBox>(form, "checkBox_sd");
+        name->setText("shot2");
+        f.sdk.writeGate.Close();
+        Find<QPushButton>(form, "pushButton_modSubmit")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() == 1; }, 20000));
+        interval->setText("12");
+        name->setText("shot3");
+        sd->setChecked(false);
+        if (clickedAgain)
+            Find<QPushButton>(form, "pushButton_modSubmit")->click();
+        f.sdk.writeGate.Open();
+        EXPECT_TRUE(FormsFixture::settle());
+        EXPECT_TRUE(WaitIdle(form));
+        EXPECT_GE(CountReads(f.sdk, ZVK_CFG_ACTION), 2) << "the action is read after the save";
+        EXPECT_FALSE(Find<QWidget>(form, "widget_addArea")->isHidden()) << "the action saved is shown again";
+        EXPECT_EQ(form.EditedSlot(), 0);
+        EXPECT_EQ(interval->text(), "12");
+        EXPECT_EQ(name->text(), "shot3");
+        EXPECT_FALSE(sd->isChecked());
+        if (!clickedAgain)
+            Click(form, "pushButton_modSubmit");
+        const auto writes = f.sdk.writes();
+        ASSERT_EQ(writes.size(), 2u);
+        const _ZVK_ACTION_S first = SentAction(writes[0]);
+        EXPECT_STREQ(first.action_name, "shot2");
+        EXPECT_EQ(first.param.snap.interval, 5);
+        EXPECT_EQ(first.save_type, 0x11u);
+        const _ZVK_ACTION_S second = SentAction(writes[1]);
+        EXPECT_EQ(writes[1].channel, 0u);
+        EXPECT_STREQ(second.action_name, "shot3");
+        EXPECT_EQ(second.param.snap.interval, 12);
+        EXPECT_EQ(second.save_type, 0x10u);
+        EXPECT_TRUE(f.boxes.boxes.empty()) << f.boxes.joined().toStdString();
+    }
+}
+
+// A save after the actions' read failed says so, as every save does, and
+// the earlier save's success no longer stands beside it.
+TEST(TriggerForm, SaveAfterAFailedReadSaysSoAndNoEarlierSuccessStays)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) { PutCamera(sdk); });
+    FormParamTrigger form(nullptr, &f.app);
+    for (TipLabel* tip : form.findChildren<TipLabel*>())
+        tip->SetShowMs(600000);
+    f.show(form, 1);
+    Find<QPushButton>(form, "pushButton_edit1")->click();
+    Click(form, "pushButton_modSubmit");
+    ASSERT_EQ(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
+    f.sdk.FailRead(IpOf(1), ZVK_CFG_ACTION, ZVK_RESULT(0x81F04));
+    f.show(form, 1);
+    EXPECT_TRUE(WaitIdle(form));
+    f.boxes.clear();
+    f.sdk.clearLog();
+    Click(form, "pushButton_modSubmit");
+    EXPECT_TRUE(f.sdk.writes().empty());
+    EXPECT_EQ(f.boxes.texts().join("|"), "Setup Parameters/Failed to get parameters!");
+    EXPECT_NE(Find<QLabel>(form, "label_tipMessage")->text(), "Configuration success!");
 }
