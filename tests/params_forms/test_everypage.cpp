@@ -3128,9 +3128,9 @@ void SameWriteOf(const Saving& saving, int seed, const ScreenPlan& plan)
     }
 
     // The writes of each record, by camera, in their order, without the
-    // fields the page always sets (a week editor's week: its grid is no
-    // control). Each save of the long run's ending writes what the screen
-    // showed at its click, as the short run's save of that screen does.
+    // fields the page always sets. Each save of the long run's ending
+    // writes what the screen showed at its click, as the short run's save
+    // of that screen does.
     auto writesOf = [&saving](const std::vector<FormsSdk::Write>& writes) {
         std::map<FormsSdk::Key, std::vector<std::vector<char>>> out;
         for (const auto& w : writes)
