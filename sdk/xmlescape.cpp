@@ -2,6 +2,18 @@
 
 namespace NETSDK {
 
+namespace {
+
+// A control character other than tab, line feed and carriage return: XML
+// cannot carry it, not even as a character reference.
+bool Uncarried(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+}
+
+}  // namespace
+
 std::string XmlEscape(const std::string& text)
 {
     std::string out;
@@ -13,7 +25,10 @@ std::string XmlEscape(const std::string& text)
         case '>': out += "&gt;"; break;
         case '\'': out += "&apos;"; break;
         case '"': out += "&quot;"; break;
-        default: out.push_back(c); break;
+        default:
+            if (!Uncarried(c))
+                out.push_back(c);
+            break;
         }
     }
     return out;
@@ -22,15 +37,20 @@ std::string XmlEscape(const std::string& text)
 std::string CdataSafe(const std::string& text)
 {
     static const std::string end = "]]>";
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text)
+        if (!Uncarried(c))
+            kept.push_back(c);
     std::string out;
-    out.reserve(text.size());
+    out.reserve(kept.size());
     std::size_t from = 0;
-    for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, from)) {
-        out.append(text, from, at - from);
+    for (std::size_t at = kept.find(end); at != std::string::npos; at = kept.find(end, from)) {
+        out.append(kept, from, at - from);
         out += "]]]]><![CDATA[>";
         from = at + end.size();
     }
-    out.append(text, from, std::string::npos);
+    out.append(kept, from, std::string::npos);
     return out;
 }
 

@@ -8,11 +8,14 @@
 namespace NETSDK {
 
 // & < > ' " as entities (&amp; &lt; &gt; &apos; &quot;); for attribute values
-// in either quote style and for element text. Other bytes are unchanged.
+// in either quote style and for element text. Control characters other than
+// tab, line feed and carriage return are left out (XML cannot carry them in
+// any form); other bytes are unchanged.
 std::string XmlEscape(const std::string& text);
 
 // Text for a CDATA section: every "]]>" is split across two sections
-// ("]]]]><![CDATA[>"), so the section cannot end early.
+// ("]]]]><![CDATA[>"), so the section cannot end early; control characters
+// are left out as XmlEscape leaves them out.
 std::string CdataSafe(const std::string& text);
 
 }  // namespace NETSDK

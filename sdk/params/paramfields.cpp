@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace NETSDK {
 namespace fields {
@@ -127,9 +128,20 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         return;
     // An empty value the camera sent is its value too (an address that is
     // none), but for a password, which a camera may send empty to hide it.
+    // Where the read rule passes over an empty value, the member's value
+    // (and text) is another element's, if one gave it.
     const bool secret = f.read == Rd::Password || f.read == Rd::PasswordIfSent;
-    if (value.empty() && (secret || f.name[0] == '\0' || !CHXml::HasAttribute(e, f.name)))
+    if (value.empty()) {
+        if (secret || f.name[0] == '\0' || !CHXml::HasAttribute(e, f.name))
+            return;
+        const bool empties = f.read == Rd::TextAlways || f.read == Rd::NameAlways
+                             || f.read == Rd::IpAlways || f.read == Rd::UInt10Always;
+        if (empties)
+            keep::Note(MemberOf(f, at), value);
+        else
+            keep::NoteUntaken(MemberOf(f, at), value);
         return;
+    }
     // A number the camera wrote as the codec writes it needs no text of its
     // own (most of a reply): the write's text is the same.
     const bool number = f.read == Rd::UInt || f.read == Rd::UInt10 || f.read == Rd::Atoi
@@ -184,7 +196,7 @@ void StoreField(Element* e, const Field& f, unsigned char* at, std::string& valu
         return;
     switch (f.read) {
     case Rd::UInt:
-        Store(at, f, CHString::StringToUInt(value, 0));
+        Store(at, f, paramtext::ToUInt(value));
         break;
     case Rd::UInt10:
         Store(at, f, CHString::StringToUInt(value, 10));
@@ -193,11 +205,11 @@ void StoreField(Element* e, const Field& f, unsigned char* at, std::string& valu
         Store(at, f, static_cast<uint32_t>(std::atoi(value.c_str())));
         break;
     case Rd::Int:
-        Store(at, f, static_cast<uint32_t>(CHString::StringToInt(value, 0)));
+        Store(at, f, static_cast<uint32_t>(paramtext::ToInt(value)));
         break;
     case Rd::Whole:
         if (WholeNumber(value))
-            Store(at, f, CHString::StringToUInt(value, 0));
+            Store(at, f, paramtext::ToUInt(value));
         break;
     case Rd::Float:
         StoreFloat(at, CHString::StringToFloat(value));
@@ -221,13 +233,13 @@ void StoreField(Element* e, const Field& f, unsigned char* at, std::string& valu
         CBaseParam::DecodePassword(value, text, f.size);
         break;
     case Rd::Millis:
-        Store(at, f, CHString::StringToUInt(value, 0) / 1000u);
+        Store(at, f, paramtext::ToUInt(value) / 1000u);
         break;
     case Rd::Name:
         StoreName(text, f.size, value);
         break;
     case Rd::Year:
-        Store(at, f, CHString::StringToUInt(value, 0) - 1900u);
+        Store(at, f, paramtext::ToUInt(value) - 1900u);
         break;
     case Rd::Percent:
         StoreFloat(at, static_cast<float>(CHString::StringToFloat(value) * 100.0));
@@ -313,15 +325,20 @@ struct Reader
                          [&](int i, Element* e) { Fields(index, e, uint32_t(i)); });
             break;
         case fields::Select::Keyed: {
+            // One element per entry: the first that names it (a later one
+            // of the same number is another element's, not this entry's).
             ElementList list(xml, d.path, context);
             std::string text;
+            std::vector<bool> taken(d.entries, false);
             for (int i = 0; i < list.Count(); ++i) {
                 Element* e = list.At(i);
                 if (!Attr(e, d.key, text))
                     continue;
-                const uint32_t entry = CHString::StringToUInt(text, 0);
-                if (entry < d.entries)
+                const uint32_t entry = paramtext::ToUInt(text);
+                if (entry < d.entries && !taken[entry]) {
+                    taken[entry] = true;
                     Fields(index, e, entry);
+                }
             }
             break;
         }
@@ -368,12 +385,8 @@ std::string Value(const Field& f, const unsigned char* at, uint32_t k, unsigned 
         return CBaseParam::RC4Encode(text, f.size);
     case Wr::Millis:
         return U(static_cast<uint32_t>(Load(at, f)) * 1000u);
-    case Wr::Name: {
-        // A character its end cuts short would take the closing quote.
-        std::string name = XmlEscape(FieldText(text, f.size));
-        name.resize(Utf8Boundary(name.data(), name.size()));
-        return name;
-    }
+    case Wr::Name:
+        return EscapeText(FieldText(text, f.size));
     case Wr::Year:
         return U(static_cast<uint32_t>(Load(at, f)) + 1900u);
     case Wr::Percent:
@@ -415,8 +428,7 @@ struct Writer
         default:
             // The codec's own text is made only where the camera's does
             // not go.
-            if (!keep::Camera(MemberOf(f, at), value,
-                              f.write == Wr::Name ? keep::Escape::Name : keep::Escape::Text))
+            if (!keep::Camera(MemberOf(f, at), value))
                 value = Value(f, at, k, channel, id);
             return true;
         }
@@ -509,6 +521,7 @@ ZVK_RESULT WriteFields(const Table& table, const void* record, std::string& out,
                        unsigned long channel, unsigned long id)
 {
     std::string doc = table.head;
+    keep::Declares(table.head);
     Writer writer{table, record, doc, channel, id};
     for (int i = 0; i < table.elementCount; ++i)
         if (table.elements[i].parent < 0 && !writer.Each(i, 0))

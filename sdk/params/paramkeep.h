@@ -29,6 +29,22 @@
 // camera stated nothing for the channel (noElement UNSTATED: the AI working
 // state) writes only the parts of its element the caller changed.
 //
+// One read, one rule: a member's text is the text of the element its value
+// came from. A reader that takes a member from several elements (every
+// element of a channel, every match) keeps the last element's text, or
+// none when that element spelled it as the codec does; an empty value a
+// reader passes over is the member's text only when no element gave it
+// one; a text that gave a part of a member (a grid's leading cells) only
+// when nothing else of the read gave the member.
+//
+// The camera's text goes back so that the camera reads what it sent
+// (paramtext.h): where its reply was read in UTF-8, the bytes a leading
+// byte took go as they stood; nothing goes that XML cannot carry.
+//
+// An entry a write leaves out (a segment switched off) is gone from the
+// camera once the write is taken: its texts lend nothing to what the slot
+// holds next.
+//
 // The codecs take part through two calls: their readers Note() each text
 // they store into a member, their writers ask Value() for each member they
 // write (the field tables of paramfields.h do both for every field; the
@@ -36,6 +52,8 @@
 // outside a scope, so a codec used alone reads and writes as it always
 // did.
 #pragma once
+
+#include "sdk/params/paramtext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,11 +121,11 @@ Member Text(const char (&field)[N], uint16_t sub = 0)
     return m;
 }
 
-// How a camera's (decoded) text is escaped when it goes back.
+// Where a camera's text goes back.
 enum class Escape : uint8_t
 {
-    Text,   // paramio::EscapeText (values and texts)
-    Name,   // XmlEscape alone (the counted names)
+    Text,    // an attribute value or an element's text
+    Cdata,   // a CDATA section
 };
 
 // --- Reading ----------------------------------------------------------------
@@ -123,10 +141,23 @@ bool Noting(const void* at);
 
 // A text the reader stored that is the codec's own text of the value it
 // gave (a number as the codec writes it): nothing to keep, but the camera
-// stated the member.
+// stated the member (and an earlier element's text of it no longer holds).
 void Stated(const Member& member);
 
+// A text the camera sent for the member that the reader passed over (an
+// empty value): the member's text unless an element of the read gave the
+// member a value.
+void NoteUntaken(const Member& member, std::string_view text);
+
+// A text that gave only a part of the member (a grid's leading cells): the
+// member's text unless another element of the read gave the member too.
+void NotePart(const Member& member, std::string_view text);
+
 // --- Writing ----------------------------------------------------------------
+
+// The head of the document being written (its declaration): the camera's
+// texts go back as a reader of its encoding takes them. Without it, UTF-8.
+void Declares(std::string_view head);
 
 // The value text of member in the document being written: the camera's
 // text (escaped as `escape` says) when the write edits a kept read and the
@@ -177,6 +208,11 @@ void Entry(std::string& out, Render render, bool keyed = false)
 void PartBegin(std::string& out);
 void PartEnd(std::string& out);
 
+// An entry of member (its texts member.sub to member.sub + count - 1) that
+// the write leaves out, so that the camera drops it: once the write is
+// taken, the camera holds none of its texts.
+void Omitted(const Member& member, int count = 1);
+
 }  // namespace keep
 
 class KeptRead;
@@ -186,7 +222,9 @@ class KeptRead;
 class ReadScope
 {
 public:
-    ReadScope(const void* record, std::size_t size);
+    // reading: how the reply's texts were read (paramtext.h).
+    ReadScope(const void* record, std::size_t size,
+              paramtext::Reading reading = paramtext::Reading::Utf8);
     ~ReadScope();
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
@@ -238,6 +276,8 @@ public:
     // Whether the read stated any member (an unstated read leaves out of a
     // write the parts the caller did not change).
     bool Stated() const { return m_stated; }
+    // How the reply's texts were read.
+    paramtext::Reading Reading() const { return m_reading; }
     // Whether the camera holds a value of the member from a write it took
     // (where no text of its own is kept).
     bool Known(uint32_t offset, uint16_t sub) const;
@@ -255,24 +295,37 @@ private:
     std::vector<Text> m_texts;   // by offset and sub
     std::vector<std::pair<uint32_t, uint16_t>> m_known;   // sorted
     bool m_stated = false;
+    paramtext::Reading m_reading = paramtext::Reading::Utf8;
 };
 
 // While it lives, the codec writes on this thread of record (size bytes)
 // take the camera's texts from kept (null: the codec's own texts). An
 // unstated write leaves out the parts of the type's element that did not
-// change when the camera stated none of them.
+// change when the camera stated none of them. A record that is one entry
+// of what the read filled stands at keptOffset of the kept record.
 class WriteScope
 {
 public:
-    WriteScope(const KeptRead* kept, const void* record, std::size_t size, bool unstated);
+    WriteScope(const KeptRead* kept, const void* record, std::size_t size, bool unstated,
+               uint32_t keptOffset = 0);
     ~WriteScope();
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
 
+    // A kept text by its member's place in the kept record.
+    using Key = std::pair<uint32_t, uint16_t>;
+    // Before the write: the kept texts that do not go (the codec's own text
+    // of the value goes, as for an edit; sorted).
+    void Refuse(std::vector<Key> texts);
+    // After the write: the kept texts it took, each with the bytes it takes
+    // in the request once percent-encoded.
+    std::vector<std::pair<Key, std::size_t>> Taken() const;
+
     // What the camera holds when it takes the write: kept with the members
     // the write sent as the codec writes them (their camera texts gone), the
     // rest as read. Sent lists those members (a member that went with the
-    // camera's text is as the read gave it).
+    // camera's text is as the read gave it), by their place in the kept
+    // record.
     struct Written
     {
         uint32_t offset;
@@ -285,7 +338,8 @@ public:
     // Call once, after the write: what it sent (moved out of the scope).
     std::vector<Written> Sent();
     static std::shared_ptr<KeptRead> After(const KeptRead& kept, const void* record,
-                                           const std::vector<Written>& sent);
+                                           const std::vector<Written>& sent,
+                                           uint32_t keptOffset = 0);
 
     struct State;
 

@@ -16,7 +16,7 @@ using fields::Field;
 bool DetectionNotSupported(TARVIK::CHXml& xml)
 {
     const std::string code = xml.GetText("root/code");
-    return !code.empty() && CHString::StringToUInt(code, 0) == ZVK_DEV_NOT_SUPPORTED;
+    return !code.empty() && paramtext::ToUInt(code) == ZVK_DEV_NOT_SUPPORTED;
 }
 
 namespace {
@@ -220,7 +220,7 @@ ZVK_RESULT CParamAiAreaRuleNum::Read(TARVIK::CHXml& xml, Record& r, unsigned lon
         *c.field = 4;
         const std::string text = xml.GetText(c.path);
         if (!text.empty())
-            *c.field = CHString::StringToUInt(text, 0);
+            *c.field = paramtext::ToUInt(text);
     }
     return ZVK_OK;
 }

@@ -416,9 +416,9 @@ TEST(KeptValue, AnAcceptedEditIsWhatTheCameraHolds)
     p.watchtime = 1;
     const std::string one = camera.Save(ZVK_CFG_PTZ, ptz);
     EXPECT_TRUE(Has(one, " watchtime='1000'")) << one;
-    // A failed read forgets what was kept: the codec's own write goes.
+    // A failed read keeps what the last good one and the writes since left.
     EXPECT_NE(camera.Read(ZVK_CFG_PTZ, Reply(""), ptz), ZVK_OK);
-    EXPECT_EQ(camera.Save(ZVK_CFG_PTZ, ptz), CodecWrite(ZVK_CFG_PTZ, ptz.data(), 0, 0));
+    EXPECT_EQ(camera.Save(ZVK_CFG_PTZ, ptz), one);
 }
 
 // A video read fills every stream; a write goes one stream at a time, each
@@ -517,7 +517,7 @@ TEST(KeptValue, TwoEditsInAListByPositionBothGo)
     auto& f = As<_ZVK_AI_FACE_S>(face);
     std::swap(f.polygon[0].point[0], f.polygon[0].point[1]);
     const std::string swapped = camera.Save(ZVK_CFG_FACE, face, 0, 0, false);
-    EXPECT_TRUE(Has(swapped, "<point id='0' x='30' y='40' /> <point id='1' x='8' y='20' />"))
+    EXPECT_TRUE(Has(swapped, "<point id='0' x='30' y='40' /> <point id='1' x='10' y='20' />"))
         << swapped;
 
     // A mask drawn into slot 2 while slot 1 was cleared: both slots go.
@@ -570,8 +570,8 @@ TEST(KeptValue, AMovedOrEditedEntryGoesWhole)
 }
 
 // The week pop-up writes the week Sunday first: the camera's Monday in
-// slot 0 with its hour "08" (read as 0) must not lend its "08" to the
-// Sunday that now stands in slot 0.
+// slot 0 with its hour "08" must not lend its "08" to the Sunday that now
+// stands in slot 0.
 TEST(KeptValue, AReslottedWeekTakesNoOtherDaysTexts)
 {
     Camera camera;
@@ -584,7 +584,7 @@ TEST(KeptValue, AReslottedWeekTakesNoOtherDaysTexts)
               ZVK_OK);
     auto& m = As<_ZVK_MOTION_CFG_S>(motion);
     const _ZVK_SEGMENT_S monday = m.segment[0];
-    ASSERT_EQ(monday.begin_hour, 0u);   // "08" is no number in C notation
+    ASSERT_EQ(monday.begin_hour, 8u);   // decimal, its leading zero included
     // Sunday 0:00-0:00 first, Monday after it, as the pop-up writes them.
     _ZVK_SEGMENT_S sunday = monday;
     sunday.begin_day = 7;
