@@ -6,9 +6,12 @@
 
 #include "sdk/paramobj.h"
 #include "sdk/params/baseparam.h"
+#include "sdk/params/paramkeep.h"
 #include "sdk/params/paramtable.h"
 
 #include "core_base/chxml.h"
+
+#include "xmlspans.h"
 
 #include <algorithm>
 #include <memory>
@@ -95,6 +98,37 @@ inline bool Loads(const std::string& document)
 {
     TARVIK::CHXml xml;
     return xml.LoadFromText(document.c_str());
+}
+
+// The document with its value texts left out (attribute values, element
+// texts) and without its password attributes: what two writes of one
+// shape share, quotes, blanks and line breaks included.
+inline std::string Skeleton(const std::string& doc)
+{
+    XmlSpans d;
+    if (!d.Parse(doc))
+        return "(not a document) " + doc;
+    std::vector<std::pair<std::size_t, std::size_t>> cut;
+    for (const XmlSpans::Node& n : d.Nodes()) {
+        for (const XmlSpans::Attr& a : n.attrs) {
+            if (IsSecretAttribute(a.name))
+                cut.emplace_back(a.attrBegin, a.attrEnd);
+            else
+                cut.emplace_back(a.begin, a.begin + a.length);
+        }
+        if (n.children.empty() && n.contentEnd > n.tagEnd)
+            cut.emplace_back(n.tagEnd, n.contentEnd);
+    }
+    std::sort(cut.begin(), cut.end());
+    std::string out;
+    std::size_t at = 0;
+    for (const auto& c : cut) {
+        if (c.first < at)
+            continue;
+        out += doc.substr(at, c.first - at);
+        at = c.second;
+    }
+    return out + doc.substr(at);
 }
 
 }  // namespace keeptest
