@@ -308,9 +308,12 @@ void AppendCameraText(std::string_view text, Reading reading, bool utf8Document,
         }
         return;
     }
+    // Bytes a leading byte took go as they stood only to a reader that
+    // takes them so again: one of UTF-8.
+    const bool asTheyStood = reading == Reading::Utf8 && utf8Document;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = reading == Reading::Utf8 ? CharacterLength(c) : 1;
+        const std::size_t length = asTheyStood ? CharacterLength(c) : 1;
         if (length == 1) {
             AppendEscaped(c, out);
             ++i;
@@ -318,17 +321,19 @@ void AppendCameraText(std::string_view text, Reading reading, bool utf8Document,
         }
         if (text.size() - i < length)
             break;   // a character its end cut short (no reader took it so)
-        // The reader took these bytes as they stood: they go so, but for a
-        // quote or "<", which would end the value (a reader that does not
-        // take them into the character reads the rest as markup).
-        out += static_cast<char>(c);
+        // The reader took these bytes as they stood: they go so, as one
+        // character again. A character that holds a quote or "<" (which
+        // would end the value for a reader that does not take them into
+        // it), a carriage return (which a reader turns into a line feed) or
+        // a byte XML cannot carry is left out whole: changed, the leading
+        // byte would take other bytes after it into itself.
+        bool whole = true;
         for (std::size_t k = 1; k < length; ++k) {
             const auto b = static_cast<unsigned char>(text[i + k]);
-            if (b == '\'' || b == '<')
-                AppendEscaped(b, out);
-            else if (!Uncarried(b))
-                out += static_cast<char>(b);
+            whole = whole && b != '\'' && b != '<' && b != '\r' && !Uncarried(b);
         }
+        if (whole)
+            out.append(text.data() + i, length);
         i += length;
     }
     if (utf8Document) {

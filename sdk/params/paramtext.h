@@ -10,10 +10,10 @@
 //
 // A camera's text that goes back (paramkeep.h) is written so that a reader
 // of the camera's kind reads what the camera sent: where its reply was read
-// in UTF-8, the bytes a leading byte took go back as they stood in the
-// reply; a reference in a reply of another encoding was turned into that
-// encoding's bytes before the reply was read (DecodeLegacyReferences), and
-// those bytes go back. Nothing goes that XML cannot carry (control
+// in UTF-8 and the document declares UTF-8, the bytes a leading byte took
+// go back as they stood in the reply; a reference in a reply of another
+// encoding was turned into that encoding's bytes before the reply was read
+// (DecodeLegacyReferences), and those bytes go back. Nothing goes that XML cannot carry (control
 // characters but tab, line feed and carriage return), and in a UTF-8
 // document no character is cut short at the end (it would take the quote
 // that closes its value).
