@@ -217,7 +217,7 @@ Figure Measure(const NETSDK::ConfigTypeEntry& e, const std::string& reply, std::
             const auto t0 = Clock::now();
             NETSDK::CParamObj::WriteNote note;
             module.BuildWrite(type, written, entry, 0, document, note);
-            module.WriteTaken(note);
+            module.WriteTaken(std::move(note));
             saveS += Seconds(t0, Clock::now());
             if (!ownFirst) {
                 const auto t1 = Clock::now();

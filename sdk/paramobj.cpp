@@ -480,7 +480,7 @@ void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec,
     const auto key = KeptKey(entry, codec, channel, id);
     std::lock_guard<std::mutex> lock(m_keptLock);
     if (kept)
-        m_kept[key] = std::move(kept);
+        m_kept[key] = KeptSlot{std::move(kept), nullptr};
     else
         m_kept.erase(key);
 }
@@ -500,15 +500,29 @@ std::shared_ptr<KeptRead> CParamObj::KeptFor(const ConfigTypeEntry& entry, CBase
     }
     std::lock_guard<std::mutex> lock(m_keptLock);
     const auto it = m_kept.find(KeptKey(entry, codec, channel, id));
-    return it != m_kept.end() ? it->second : nullptr;
+    if (it == m_kept.end())
+        return nullptr;
+    KeptSlot& slot = it->second;
+    if (slot.taken) {
+        // The camera took a write since the read: it holds what that
+        // write left.
+        slot.read = WriteScope::After(*slot.read, slot.taken->record.data(), slot.taken->sent,
+                                      slot.taken->keptOffset);
+        slot.taken.reset();
+    }
+    return slot.read;
 }
 
 std::size_t CParamObj::KeptFootprint()
 {
     std::lock_guard<std::mutex> lock(m_keptLock);
     std::size_t bytes = 0;
-    for (const auto& k : m_kept)
-        bytes += sizeof(k) + k.second->Footprint();
+    for (const auto& k : m_kept) {
+        bytes += sizeof(k) + k.second.read->Footprint();
+        if (const WriteNote* taken = k.second.taken.get())
+            bytes += sizeof(*taken) + taken->record.capacity()
+                     + taken->sent.capacity() * sizeof(WriteScope::Written);
+    }
     return bytes;
 }
 
@@ -542,7 +556,7 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         if (hasCode)
             ResetHeartBeatTimer();
         if (code == ZVK_OK)
-            WriteTaken(note);
+            WriteTaken(std::move(note));
         return code;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
@@ -582,9 +596,7 @@ ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
             note.record.assign(static_cast<const unsigned char*>(record),
                                static_cast<const unsigned char*>(record) + entry->writeSize);
             note.keptOffset = keptOffset;
-            note.type = type;
-            note.channel = channel;
-            note.id = id;
+            std::tie(note.type, note.channel, note.id) = KeptKey(*entry, *codec, channel, id);
             return ZVK_OK;
         }
         // Too long with the camera's texts: the longest give way, as many
@@ -603,27 +615,19 @@ ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
     }
 }
 
-void CParamObj::WriteTaken(const WriteNote& note)
+void CParamObj::WriteTaken(WriteNote note)
 {
     // The camera holds what was sent: the members sent as the caller
     // changed them are kept with their new values and without the camera's
     // old texts, unless a read came in meanwhile.
     if (!note.kept)
         return;
-    std::unique_ptr<CBaseParam> codec(CreateCodec(note.type));
-    if (!codec)
-        return;
-    const ConfigTypeEntry* entry = FindConfigType(note.type);
-    if (!entry)
-        return;
-    std::shared_ptr<KeptRead> after =
-        WriteScope::After(*note.kept, note.record.data(), note.sent, note.keptOffset);
-    const auto key = KeptKey(*entry, *codec, note.channel, note.id);
+    auto taken = std::make_shared<WriteNote>(std::move(note));
     std::lock_guard<std::mutex> lock(m_keptLock);
-    const auto it = m_kept.find(key);
-    if (it == m_kept.end() || it->second != note.kept)
+    const auto it = m_kept.find(std::make_tuple(taken->type, taken->channel, taken->id));
+    if (it == m_kept.end() || it->second.read != taken->kept || it->second.taken)
         return;
-    it->second = std::move(after);
+    it->second.taken = std::move(taken);
 }
 
 ZVK_RESULT CParamObj::GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,

@@ -91,6 +91,7 @@ public:
         std::vector<WriteScope::Written> sent;
         std::vector<unsigned char> record;   // what was written
         uint32_t keptOffset = 0;             // where it stands in the read's record
+        // The kept read's key (type, channel, id).
         int32_t type = -1;
         unsigned long channel = 0;
         unsigned long id = 0;
@@ -102,7 +103,7 @@ public:
     ZVK_RESULT BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record, unsigned long channel,
                           unsigned long id, std::string& document, WriteNote& note,
                           const Fits& fits = Fits());
-    void WriteTaken(const WriteNote& note);
+    void WriteTaken(WriteNote note);
     // Bytes the kept reads of this module hold in memory.
     std::size_t KeptFootprint();
 
@@ -213,10 +214,18 @@ private:
                                       unsigned long channel, unsigned long id,
                                       uint32_t& keptOffset);
 
+    // What a read kept, and a write the camera took since: what the camera
+    // holds after it is worked out when a write needs it (a read after the
+    // write, as a page makes one, replaces both).
+    struct KeptSlot
+    {
+        std::shared_ptr<KeptRead> read;
+        std::shared_ptr<const WriteNote> taken;
+    };
     // The kept reads by type, channel and id (the id only for the codecs
     // whose read selects by it: an image profile, a stream's regions).
     std::mutex m_keptLock;
-    std::map<std::tuple<int32_t, unsigned long, unsigned long>, std::shared_ptr<KeptRead>> m_kept;
+    std::map<std::tuple<int32_t, unsigned long, unsigned long>, KeptSlot> m_kept;
 };
 
 }  // namespace NETSDK

@@ -477,11 +477,27 @@ struct Writer
         return true;
     }
 
+    // Whether the bytes of entry k of element index changed since the read:
+    // its part of the record (an entry of its own stride), or its fields.
+    bool BytesChanged(const ElementDecl& d, uint32_t k) const
+    {
+        const auto* base = static_cast<const unsigned char*>(record);
+        if (d.stride)
+            return keep::BytesChanged(base + d.base + std::size_t(k) * d.stride, d.stride);
+        for (uint16_t i = 0; i < d.fieldCount; ++i)
+            if (d.fields[i].size && keep::BytesChanged(base + Offset(d, d.fields[i], k),
+                                                       d.fields[i].size))
+                return true;
+        return false;
+    }
+
     // Entry k of list element index, written as one entry (paramkeep.h).
     bool Entry(int index, uint32_t k)
     {
+        const ElementDecl& d = table.elements[index];
+        const bool keyed = d.select == Select::Keyed;
         bool ok = true;
-        keep::Entry(out, [&] { ok = One(index, k); }, table.elements[index].select == Select::Keyed);
+        keep::Entry(out, [&] { ok = One(index, k); }, keyed, !keyed && BytesChanged(d, k));
         return ok;
     }
 

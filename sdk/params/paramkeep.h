@@ -187,21 +187,30 @@ bool Secret(const Member& member, std::string& value);
 
 // Writes one list entry through render(): inside it, camera texts go back
 // only while none of the entry's members that render writes changed; when
-// one did, the entry is written again without them. A list whose entries
-// the camera names by a key (the slot is the key: an entry cannot move)
-// takes its texts value by value: keyed.
-void EntryBegin(std::string& out, bool keyed = false);
+// one did, the entry goes as the codec writes it (from the first edited
+// value on; written again where a camera text went before it). A list whose
+// entries the camera names by a key (the slot is the key: an entry cannot
+// move) takes its texts value by value: keyed. An entry whose members'
+// bytes changed (changed: BytesChanged of them) is written as the codec
+// writes it from its start (and again with the camera's texts in the rare
+// case that none of its values changed), so that an edited entry is
+// written once.
+void EntryBegin(std::string& out, bool keyed = false, bool changed = false);
 bool EntryEnd(std::string& out);   // true: render again, then EntryEnd once more
 template <class Render>
-void Entry(std::string& out, Render render, bool keyed = false)
+void Entry(std::string& out, Render render, bool keyed = false, bool changed = false)
 {
-    EntryBegin(out, keyed);
+    EntryBegin(out, keyed, changed);
     render();
     if (EntryEnd(out)) {
         render();
         EntryEnd(out);
     }
 }
+
+// Whether the record written holds other bytes than the kept read's at
+// [at, at + size) (false outside a write that takes a kept read's texts).
+bool BytesChanged(const void* at, std::size_t size);
 
 // Whether an element of the type that the caller did not change is left
 // out: inside such a part, true when nothing of it changed.
@@ -315,10 +324,10 @@ public:
     // A kept text by its member's place in the kept record.
     using Key = std::pair<uint32_t, uint16_t>;
     // Before the write: the kept texts that do not go (the codec's own text
-    // of the value goes, as for an edit; sorted).
+    // of the value goes, as for an edit).
     void Refuse(std::vector<Key> texts);
     // After the write: the kept texts it took, each with the bytes it takes
-    // in the request once percent-encoded.
+    // in the request once percent-encoded (as the write escaped it).
     std::vector<std::pair<Key, std::size_t>> Taken() const;
 
     // What the camera holds when it takes the write: kept with the members
@@ -331,9 +340,10 @@ public:
         uint32_t offset;
         uint16_t size;
         uint16_t sub;
+        uint16_t subs;   // its texts sub to sub + subs - 1
         uint8_t shift;
         uint8_t bits;
-        bool camera;   // the camera's text went (never in Sent)
+        bool secret;     // a password: the camera holds one though no text is kept
     };
     // Call once, after the write: what it sent (moved out of the scope).
     std::vector<Written> Sent();

@@ -28,6 +28,7 @@ struct Frame
     bool keyed;    // an entry the camera names by a key: its texts value by value
     bool part;     // a part left out when nothing of it changed
     bool camera;   // a camera text went into it
+    bool hinted;   // plain because its bytes changed: written again if no value did
 };
 
 }  // namespace
@@ -43,10 +44,9 @@ struct WriteScope::State
     std::vector<Written> sent;
     std::vector<Frame> frames;
     std::size_t cursor = 0;   // the kept text after the one taken last
-    // The kept texts that do not go, and those that went (with their
-    // percent-encoded length).
+    // The kept texts that do not go (sorted), and those that went.
     std::vector<Key> refused;
-    std::vector<std::pair<Key, std::size_t>> taken;
+    std::vector<Key> taken;
     // The record the read gave, unpacked; keptBase is the written record's
     // part of it.
     std::vector<unsigned char> keptRecord;
@@ -96,9 +96,21 @@ struct WriteScope::State
             frames.back().changed = true;
     }
 
-    void Replaced(uint32_t keptOffset, const keep::Member& m, uint16_t sub)
+    void Replaced(uint32_t keptOffset, const keep::Member& m, uint16_t sub, uint16_t subs = 1)
     {
-        sent.push_back(Written{keptOffset, m.size, sub, m.shift, m.bits, false});
+        sent.push_back(Written{keptOffset, m.size, sub, subs, m.shift, m.bits,
+                               m.compare == keep::Compare::Zero});
+    }
+
+    // Whether the kept read holds a text of the member at keptOffset.
+    bool HasTexts(uint32_t keptOffset) const
+    {
+        const std::vector<KeptRead::Text>& texts = kept->m_texts;
+        const auto it = std::lower_bound(texts.begin(), texts.end(), Key(keptOffset, 0),
+                                         [](const KeptRead::Text& t, const Key& k) {
+                                             return Before(t, k.first, k.second);
+                                         });
+        return it != texts.end() && it->offset == keptOffset;
     }
 };
 
@@ -230,7 +242,18 @@ void WriteScope::Refuse(std::vector<Key> texts)
 
 std::vector<std::pair<WriteScope::Key, std::size_t>> WriteScope::Taken() const
 {
-    return m_state->taken;
+    const State& s = *m_state;
+    std::vector<std::pair<Key, std::size_t>> taken;
+    taken.reserve(s.taken.size());
+    std::string escaped;
+    for (const Key& k : s.taken) {
+        std::string_view camera;
+        if (!s.kept || !s.kept->Find(k.first, k.second, camera))
+            continue;
+        Escaped(s, camera, keep::Escape::Text, escaped);
+        taken.emplace_back(k, EncodedLength(escaped));
+    }
+    return taken;
 }
 
 std::vector<WriteScope::Written> WriteScope::Sent()
@@ -242,7 +265,11 @@ std::shared_ptr<KeptRead> WriteScope::After(const KeptRead& kept, const void* re
                                             const std::vector<Written>& sent,
                                             uint32_t keptOffset)
 {
-    std::vector<unsigned char> now = kept.Record();
+    // The kept record, unpacked into the thread's scratch (wiped after).
+    thread_local std::vector<unsigned char> tNow;
+    std::vector<unsigned char>& now = tNow;
+    now.assign(kept.m_size, 0);
+    Unpack(kept.m_packed, now.data(), kept.m_size);
     const auto* from = static_cast<const unsigned char*>(record);
     std::vector<KeptRead::Text> texts;
     texts.reserve(kept.m_texts.size());
@@ -250,30 +277,42 @@ std::shared_ptr<KeptRead> WriteScope::After(const KeptRead& kept, const void* re
         if (w.offset >= keptOffset && w.offset + w.size <= now.size())
             CopyMember(Shape{w.size, w.shift, w.bits, keep::Compare::Bytes}, now.data() + w.offset,
                        from + (w.offset - keptOffset));
-    // What went as the codec wrote it is the camera's now, also where it
-    // sent no text of its own (a password set by the caller).
-    std::vector<WriteScope::Key> replaced;
+    // What went as the codec wrote it is the camera's now: its texts go.
+    // The writes come in a few runs of ascending places.
+    std::vector<const Written*> replaced;
+    replaced.reserve(sent.size());
     for (const Written& w : sent)
-        if (!w.camera)
-            replaced.emplace_back(w.offset, w.sub);
-    std::sort(replaced.begin(), replaced.end());
-    replaced.erase(std::unique(replaced.begin(), replaced.end()), replaced.end());
+        replaced.push_back(&w);
+    const auto before = [](const Written* a, const Written* b) {
+        return a->offset != b->offset ? a->offset < b->offset : a->sub < b->sub;
+    };
+    if (!std::is_sorted(replaced.begin(), replaced.end(), before))
+        std::sort(replaced.begin(), replaced.end(), before);
     auto r = replaced.begin();
     for (const KeptRead::Text& t : kept.m_texts) {
         while (r != replaced.end()
-               && (r->first < t.offset || (r->first == t.offset && r->second < t.sub)))
+               && ((*r)->offset < t.offset
+                   || ((*r)->offset == t.offset && (*r)->sub + (*r)->subs <= t.sub)))
             ++r;
-        if (r != replaced.end() && r->first == t.offset && r->second == t.sub)
-            continue;
-        texts.push_back(t);
+        // The first write at or after the text that ends after it: the
+        // text is replaced when that write's subs hold it.
+        bool gone = false;
+        for (auto q = r; q != replaced.end() && (*q)->offset == t.offset && (*q)->sub <= t.sub; ++q)
+            gone = gone || t.sub < (*q)->sub + (*q)->subs;
+        if (!gone)
+            texts.push_back(t);
     }
     auto after = std::make_shared<KeptRead>(now.data(), now.size(), kept.m_pool, std::move(texts));
     WipeBytes(now);
     after->m_stated = kept.m_stated;
     after->m_reading = kept.m_reading;
-    after->m_known.reserve(kept.m_known.size() + replaced.size());
-    std::merge(kept.m_known.begin(), kept.m_known.end(), replaced.begin(), replaced.end(),
-               std::back_inserter(after->m_known));
+    // A password the caller set is the camera's now, though no text of its
+    // own is kept.
+    after->m_known = kept.m_known;
+    for (const Written& w : sent)
+        if (w.secret)
+            after->m_known.emplace_back(w.offset, w.sub);
+    std::sort(after->m_known.begin(), after->m_known.end());
     after->m_known.erase(std::unique(after->m_known.begin(), after->m_known.end()),
                          after->m_known.end());
     return after;
@@ -300,7 +339,7 @@ bool keep::Camera(const Member& member, std::string& out, Escape escape)
     if (held && !s->Plain() && !s->Refused(at, member.sub)) {
         // The camera holds it as it is: nothing to note for After.
         Escaped(*s, camera, escape, out);
-        s->taken.emplace_back(WriteScope::Key(at, member.sub), EncodedLength(out));
+        s->taken.emplace_back(at, member.sub);
         if (!s->frames.empty())
             s->frames.back().camera = true;
         return true;
@@ -327,8 +366,7 @@ uint32_t keep::Cameras(const Member& member, int count, std::string_view* out,
     if (!s->AsRead(member, offset)) {
         // Changed: every value goes as the codec writes it (see Camera).
         s->Changed();
-        for (int i = 0; i < count; ++i)
-            s->Replaced(at, member, uint16_t(first + i));
+        s->Replaced(at, member, uint16_t(first), uint16_t(count));
         return 0;
     }
     const KeptRead& kept = *s->kept;
@@ -363,7 +401,7 @@ uint32_t keep::Cameras(const Member& member, int count, std::string_view* out,
             Escaped(*s, out[k], escape, scratch[k]);
             out[k] = scratch[k];
         }
-        s->taken.emplace_back(WriteScope::Key(at, t.sub), EncodedLength(out[k]));
+        s->taken.emplace_back(at, t.sub);
         held |= uint32_t(1) << k;
     }
     s->cursor = i;
@@ -403,17 +441,33 @@ void keep::Omitted(const Member& member, int count)
     WriteScope::State* s = Scope(member, offset);
     if (!s || !s->kept)
         return;
-    for (int i = 0; i < count; ++i)
-        s->Replaced(offset + s->shift, member, uint16_t(member.sub + i));
+    // An entry the read gave left out as the read gave it, without texts
+    // of the camera's, leaves nothing behind.
+    const uint32_t at = offset + s->shift;
+    if (s->AsRead(member, offset) && !s->HasTexts(at))
+        return;
+    s->Replaced(at, member, member.sub, uint16_t(count));
 }
 
-void keep::EntryBegin(std::string& out, bool keyed)
+bool keep::BytesChanged(const void* at, std::size_t size)
+{
+    uint32_t offset = 0;
+    WriteScope::State* s = tWrite;
+    return s && s->kept && size > 0 && size <= 0xFFFF
+           && OffsetIn(s->base, s->size, keep::Bytes(at, size), offset)
+           && !s->Clear(offset, static_cast<uint16_t>(size));
+}
+
+void keep::EntryBegin(std::string& out, bool keyed, bool changed)
 {
     WriteScope::State* s = tWrite;
     if (!s)
         return;
-    s->frames.push_back(
-        Frame{out.size(), s->sent.size(), s->taken.size(), false, s->Plain(), keyed, false, false});
+    // An entry whose bytes changed is most likely edited: written as the
+    // codec writes it from its start, it is written once.
+    const bool hinted = changed && !keyed && s->kept && !s->Plain();
+    s->frames.push_back(Frame{out.size(), s->sent.size(), s->taken.size(), false,
+                              s->Plain() || hinted, keyed, false, false, hinted});
 }
 
 bool keep::EntryEnd(std::string& out)
@@ -430,14 +484,23 @@ bool keep::EntryEnd(std::string& out)
     }
     // An entry edited in any value goes as the codec writes it, whole: from
     // its first edited value on it went so; a camera text before that one
-    // makes it go again.
+    // makes it go again. One written so for its changed bytes whose values
+    // all turned out as read goes again with the camera's texts.
+    if (f.hinted && !f.changed) {
+        out.resize(f.outLength);
+        s->sent.resize(f.sentLength);
+        s->taken.resize(f.takenLength);
+        s->frames.push_back(Frame{out.size(), s->sent.size(), s->taken.size(), false, false,
+                                  f.keyed, false, false, false});
+        return true;
+    }
     if (!f.changed || f.plain || f.keyed || !f.camera)
         return false;
     out.resize(f.outLength);
     s->sent.resize(f.sentLength);
     s->taken.resize(f.takenLength);
-    s->frames.push_back(
-        Frame{out.size(), s->sent.size(), s->taken.size(), false, true, false, false, false});
+    s->frames.push_back(Frame{out.size(), s->sent.size(), s->taken.size(), false, true, false,
+                              false, false, false});
     return true;
 }
 
@@ -446,8 +509,8 @@ void keep::PartBegin(std::string& out)
     WriteScope::State* s = tWrite;
     if (!s || !s->unstated)
         return;
-    s->frames.push_back(
-        Frame{out.size(), s->sent.size(), s->taken.size(), false, s->Plain(), false, true, false});
+    s->frames.push_back(Frame{out.size(), s->sent.size(), s->taken.size(), false, s->Plain(),
+                              false, true, false, false});
 }
 
 void keep::PartEnd(std::string& out)

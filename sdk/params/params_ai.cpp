@@ -36,10 +36,13 @@ std::string PointsXml(const _ZVK_AI_POINT_S* points)
     std::string out;
     for (int j = 0; j < ZVK_MAX_AI_POINT; ++j) {
         const _ZVK_AI_POINT_S& p = points[j];
-        keep::Entry(out, [&] {
-            out += " <point" + A("id", S(j)) + A("x", K(p.x, S(p.x))) + A("y", K(p.y, S(p.y)))
-                   + " />";
-        });
+        keep::Entry(
+            out,
+            [&] {
+                out += " <point" + A("id", S(j)) + A("x", K(p.x, S(p.x)))
+                       + A("y", K(p.y, S(p.y))) + " />";
+            },
+            false, keep::BytesChanged(&p, sizeof p));
     }
     return out;
 }

@@ -68,7 +68,7 @@ public:
             != ZVK_OK)
             return std::string();
         if (taken)
-            module.WriteTaken(note);
+            module.WriteTaken(std::move(note));
         return document;
     }
     CParamObj module;
