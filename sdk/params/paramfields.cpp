@@ -96,10 +96,18 @@ void StoreName(char* field, std::size_t size, const std::string& text)
     std::memcpy(field, work.data(), size);
 }
 
-// The member of field f at `at`, as the keep compares it.
-keep::Member MemberOf(const Field& f, const unsigned char* at)
+// The texts of the fields of a block chosen by a value (an action's
+// parameters, which share their bytes with the other blocks) are told apart
+// by that value.
+uint16_t SubOf(const ElementDecl& d)
 {
-    keep::Member m = keep::Bytes(at, f.size);
+    return d.when ? static_cast<uint16_t>(d.whenValue) : 0;
+}
+
+// The member of field f at `at`, as the keep compares it.
+keep::Member MemberOf(const Field& f, const unsigned char* at, uint16_t sub)
+{
+    keep::Member m = keep::Bytes(at, f.size, sub);
     m.shift = f.shift;
     m.bits = f.bits;
     if (f.write == Wr::Password || f.read == Rd::Password || f.read == Rd::PasswordIfSent)
@@ -118,7 +126,7 @@ keep::Member MemberOf(const Field& f, const unsigned char* at)
 void StoreField(Element* e, const Field& f, unsigned char* at, std::string& value);
 
 // Reads field f into its member at `at` and notes the camera's text of it.
-void ReadField(Element* e, const Field& f, unsigned char* at)
+void ReadField(Element* e, const Field& f, unsigned char* at, uint16_t sub)
 {
     if (f.read == Rd::None)
         return;
@@ -137,9 +145,9 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         const bool empties = f.read == Rd::TextAlways || f.read == Rd::NameAlways
                              || f.read == Rd::IpAlways || f.read == Rd::UInt10Always;
         if (empties)
-            keep::Note(MemberOf(f, at), value);
+            keep::Note(MemberOf(f, at, sub), value);
         else
-            keep::NoteUntaken(MemberOf(f, at), value);
+            keep::NoteUntaken(MemberOf(f, at, sub), value);
         return;
     }
     // A number the camera wrote as the codec writes it needs no text of its
@@ -151,11 +159,11 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         const uint64_t v = Load(at, f);
         if (value == (f.write == Wr::U ? U(static_cast<uint32_t>(v))
                                        : S(static_cast<int32_t>(static_cast<uint32_t>(v))))) {
-            keep::Stated(MemberOf(f, at));
+            keep::Stated(MemberOf(f, at, sub));
             return;
         }
     }
-    keep::Note(MemberOf(f, at), value);
+    keep::Note(MemberOf(f, at, sub), value);
 }
 
 // Stores the camera's text of field f (left in value; empty when it sent
@@ -269,7 +277,7 @@ struct Reader
         const ElementDecl& d = table.elements[index];
         for (uint16_t i = 0; i < d.fieldCount; ++i)
             ReadField(e, d.fields[i],
-                      static_cast<unsigned char*>(record) + Offset(d, d.fields[i], k));
+                      static_cast<unsigned char*>(record) + Offset(d, d.fields[i], k), SubOf(d));
         if (d.readHook)
             d.readHook(xml, e, record, k);
         for (int c = index + 1; c < table.elementCount; ++c)
@@ -408,7 +416,8 @@ struct Writer
 
     // The text of field f of entry k as it goes: the camera's where the
     // member is as read (paramkeep.h); false when it stays out.
-    bool Text(const Field& f, uint32_t k, const unsigned char* at, std::string& value)
+    bool Text(const Field& f, uint32_t k, const unsigned char* at, uint16_t sub,
+              std::string& value)
     {
         switch (f.write) {
         case Wr::Channel:
@@ -421,14 +430,14 @@ struct Writer
             return true;   // the protocol's, as the codec writes it
         case Wr::Password:
             value = Value(f, at, k, channel, id);
-            return keep::Secret(MemberOf(f, at), value);
+            return keep::Secret(MemberOf(f, at, sub), value);
         case Wr::EscIfSet:
-            value = keep::Value(MemberOf(f, at), Value(f, at, k, channel, id));
+            value = keep::Value(MemberOf(f, at, sub), Value(f, at, k, channel, id));
             return !value.empty();
         default:
             // The codec's own text is made only where the camera's does
             // not go.
-            if (!keep::Camera(MemberOf(f, at), value))
+            if (!keep::Camera(MemberOf(f, at, sub), value))
                 value = Value(f, at, k, channel, id);
             return true;
         }
@@ -449,23 +458,34 @@ struct Writer
             if (f.write == Wr::None || f.name[0] == '\0')
                 continue;
             const unsigned char* at = static_cast<const unsigned char*>(record) + Offset(d, f, k);
-            if (Text(f, k, at, value))
+            if (Text(f, k, at, SubOf(d), value))
                 out += A(f.name, value);
         }
         out += d.open;
         for (uint16_t i = 0; i < d.fieldCount; ++i) {
             const Field& f = d.fields[i];
             if (f.name[0] == '\0' && f.write != Wr::None
-                && Text(f, k, static_cast<const unsigned char*>(record) + Offset(d, f, k), value))
+                && Text(f, k, static_cast<const unsigned char*>(record) + Offset(d, f, k), SubOf(d),
+                        value))
                 out += value;
         }
         if (d.writeHook)
             d.writeHook(record, k, out);
         for (int c = index + 1; c < table.elementCount; ++c) {
             const ElementDecl& child = table.elements[c];
-            if (child.parent != index
-                || (child.when && !Holds(d, *child.when, record, k, child.whenValue)))
+            if (child.parent != index)
                 continue;
+            if (child.when && !Holds(d, *child.when, record, k, child.whenValue)) {
+                // A block the value does not choose is not written: the
+                // camera drops it.
+                for (uint16_t i = 0; i < child.fieldCount; ++i)
+                    if (child.fields[i].size)
+                        keep::Omitted(MemberOf(child.fields[i],
+                                               static_cast<const unsigned char*>(record)
+                                                   + Offset(child, child.fields[i], k),
+                                               SubOf(child)));
+                continue;
+            }
             if (!Each(c, k))
                 return false;
         }
@@ -537,7 +557,7 @@ ZVK_RESULT WriteFields(const Table& table, const void* record, std::string& out,
                        unsigned long channel, unsigned long id)
 {
     std::string doc = table.head;
-    keep::Declares(table.head);
+    const paramtext::DocumentScope document(table.head);
     Writer writer{table, record, doc, channel, id};
     for (int i = 0; i < table.elementCount; ++i)
         if (table.elements[i].parent < 0 && !writer.Each(i, 0))

@@ -110,29 +110,17 @@ inline std::string FieldText(const char (&field)[N])
     return FieldText(field, N);
 }
 
-// A text escaped for an attribute value or element text. Tab, line feed and
-// carriage return go as character references: a reader turns them into
-// blanks where they stand as they are, and the camera sends them so; other
-// control characters, which XML cannot carry, are left out (XmlEscape).
-// Bytes that are not UTF-8 can make a reader take an escape's characters
-// into a multi-byte character; a character that the end then cuts short is
-// dropped, so the value can never swallow the quote that closes it.
+// A text escaped for an attribute value or element text of the document
+// being written (paramtext::Escape): "&", "<", ">", quotes, tab, line feed
+// and carriage return as references (a reader turns the last three into
+// blanks where they stand as they are, and the camera sends them so);
+// control characters, which XML cannot carry, left out. In a UTF-8
+// document a character a leading byte begins goes as it stands, and one
+// that the end cuts short is dropped, so the value can never swallow the
+// quote that closes it; in another encoding (GBK) every byte is its own.
 inline std::string EscapeText(const std::string& text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : XmlEscape(text)) {
-        if (c == '\t')
-            escaped += "&#9;";
-        else if (c == '\n')
-            escaped += "&#10;";
-        else if (c == '\r')
-            escaped += "&#13;";
-        else
-            escaped += c;
-    }
-    escaped.resize(Utf8Boundary(escaped.data(), escaped.size()));
-    return escaped;
+    return paramtext::Escape(text);
 }
 
 // The text of a field escaped for an attribute value or element text.

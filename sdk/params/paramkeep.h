@@ -155,9 +155,6 @@ void NotePart(const Member& member, std::string_view text);
 
 // --- Writing ----------------------------------------------------------------
 
-// The head of the document being written (its declaration): the camera's
-// texts go back as a reader of its encoding takes them. Without it, UTF-8.
-void Declares(std::string_view head);
 
 // The value text of member in the document being written: the camera's
 // text (escaped as `escape` says) when the write edits a kept read and the

@@ -40,7 +40,6 @@ struct WriteScope::State
     std::size_t size = 0;
     uint32_t shift = 0;   // where the written record stands in the kept one
     bool unstated = false;
-    bool utf8Document = true;
     std::vector<Written> sent;
     std::vector<Frame> frames;
     std::size_t cursor = 0;   // the kept text after the one taken last
@@ -174,7 +173,7 @@ void Escaped(const WriteScope::State& s, std::string_view text, keep::Escape esc
         out.append(text.data(), text.size());
         return;
     }
-    paramtext::AppendCameraText(text, s.kept->Reading(), s.utf8Document,
+    paramtext::AppendCameraText(text, s.kept->Reading(), paramtext::Utf8Document(),
                                 escape == keep::Escape::Cdata ? paramtext::Form::Cdata
                                                               : paramtext::Form::Value,
                                 out);
@@ -196,7 +195,6 @@ WriteScope::WriteScope(const KeptRead* kept, const void* record, std::size_t siz
     s.size = size;
     s.shift = keptOffset;
     s.unstated = false;
-    s.utf8Document = true;
     s.cursor = 0;
     s.refused.clear();
     s.taken.clear();
@@ -316,12 +314,6 @@ std::shared_ptr<KeptRead> WriteScope::After(const KeptRead& kept, const void* re
     after->m_known.erase(std::unique(after->m_known.begin(), after->m_known.end()),
                          after->m_known.end());
     return after;
-}
-
-void keep::Declares(std::string_view head)
-{
-    if (WriteScope::State* s = tWrite)
-        s->utf8Document = paramtext::DeclaresUtf8(head);
 }
 
 bool keep::Camera(const Member& member, std::string& out, Escape escape)

@@ -242,6 +242,34 @@ bool DeclaresUtf8(std::string_view head)
     return !EncodingOf(decl.c_str(), decl.c_str() + decl.size(), encoding) || NamesUtf8(encoding);
 }
 
+namespace {
+thread_local bool tUtf8Document = true;
+}  // namespace
+
+DocumentScope::DocumentScope(std::string_view head) : m_outer(tUtf8Document)
+{
+    tUtf8Document = DeclaresUtf8(head);
+}
+
+DocumentScope::~DocumentScope()
+{
+    tUtf8Document = m_outer;
+}
+
+bool Utf8Document()
+{
+    return tUtf8Document;
+}
+
+std::string Escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const bool utf8 = tUtf8Document;
+    AppendCameraText(text, utf8 ? Reading::Utf8 : Reading::Bytes, utf8, Form::Value, out);
+    return out;
+}
+
 bool DecodeLegacyReferences(std::string& body)
 {
     bool declared = false;

@@ -43,6 +43,29 @@ Reading ReadingOf(const std::string& body);
 // Whether a document head (a request's declaration line) declares UTF-8.
 bool DeclaresUtf8(std::string_view head);
 
+// While it lives, the texts written on this thread go into a document with
+// that head: in UTF-8 (the default) or another encoding.
+class DocumentScope
+{
+public:
+    explicit DocumentScope(std::string_view head);
+    ~DocumentScope();
+    DocumentScope(const DocumentScope&) = delete;
+    DocumentScope& operator=(const DocumentScope&) = delete;
+
+private:
+    bool m_outer;
+};
+
+// Whether the document being written on this thread declares UTF-8.
+bool Utf8Document();
+
+// A text of the record escaped for an attribute value or an element's text
+// of the document being written: a reader of its encoding reads the
+// record's bytes back (AppendCameraText, as read in UTF-8 where the
+// document declares it, else byte by byte).
+std::string Escape(std::string_view text);
+
 // In a reply whose declaration names an encoding other than UTF-8, every
 // character reference above 127 outside CDATA sections and comments
 // ("&#20320;", "&#x4F60;") is replaced by that character's bytes in the

@@ -311,6 +311,14 @@ std::string Short(const std::string& doc)
     return out;
 }
 
+// Whether a write's request comes near its limit, where the camera's
+// texts may have given way to the codec's (the longest first).
+bool NearLimit(const std::string& document)
+{
+    return QByteArray::fromStdString(document).toPercentEncoding().size()
+           > int(CParamObj::kWriteRequestSize) - 4096;
+}
+
 // A text that escapes, and percent-encodes, to several times its length.
 std::string LongText(std::size_t n)
 {
@@ -651,6 +659,7 @@ struct Saved
     std::string document;
     Values values;    // of the document
     Values written;   // of the codec's own write of the record
+    bool taken = false;
 };
 
 class TypeRun
@@ -696,6 +705,8 @@ public:
         ASSERT_TRUE(ValuesOf(m_reply, m_replyValues));
         Saved first;
         ASSERT_NO_FATAL_FAILURE(Save(r0, first));
+        if (!first.taken)
+            return;
         ASSERT_NO_FATAL_FAILURE(Untouched(first, dresser.Repeated()));
         // A chain of saves, each taken, with reads that fail between them.
         Saved previous = first;
@@ -711,6 +722,8 @@ public:
             }
             Saved next;
             ASSERT_NO_FATAL_FAILURE(Save(r, next));
+            if (!next.taken)
+                continue;
             ASSERT_NO_FATAL_FAILURE(After(previous, next));
             previous = std::move(next);
         }
@@ -757,15 +770,25 @@ private:
         }
     }
 
+    // Saves r; saved.taken false when the record's own write is too long
+    // for a request (a schedule of every segment), which is refused as it
+    // stands.
     void Save(const std::vector<unsigned char>& r, Saved& saved)
     {
         saved.record = r;
         ZVK_RESULT result = ZVK_OK;
         saved.document = m_cam.Save(m_e, Written(r), m_entry, result);
+        const std::string own = CodecWrite(m_e.type, Written(r), m_entry, 0);
+        if (CParamObj::WriteTarget(m_e.type, own, sdktest::kAuthId).empty()) {
+            saved.taken = false;
+            EXPECT_TRUE(result == ZVK_OK || saved.document.empty());
+            if (result != ZVK_OK)
+                return;
+        }
         // The user's save is never refused for what the camera sent.
         ASSERT_EQ(result, ZVK_OK) << Short(saved.document);
+        saved.taken = true;
         ASSERT_TRUE(Loads(saved.document)) << Short(saved.document);
-        const std::string own = CodecWrite(m_e.type, Written(r), m_entry, 0);
         // The codec's document: its elements, attributes, order, quotes and
         // blanks.
         ASSERT_EQ(Skeleton(saved.document), Skeleton(own))
@@ -828,7 +851,8 @@ private:
                     continue;
                 const std::string camera = Carried(Decode(replyDecl, v.first, v.second.front()));
                 if (Decode(sentDecl, v.first, w->second.front()) == camera
-                    || !ReaderTakes(m_e.type, m_reply, v.first, m_r0))
+                    || !ReaderTakes(m_e.type, m_reply, v.first, m_r0)
+                    || (NearLimit(s.document) && One(s.values, v.first) == w->second.front()))
                     continue;
                 EXPECT_EQ(Decode(sentDecl, v.first, One(s.values, v.first)), camera)
                     << v.first << "\n" << Short(s.document);
@@ -888,7 +912,8 @@ private:
                                      << Short(a.document) << "\nB: " << Short(b.document);
                 continue;
             }
-            if (sent == before->second.front())
+            // Near the request's limit a camera's text may give way.
+            if (sent == before->second.front() || (NearLimit(b.document) && sent == own))
                 continue;
             bool near = false;
             for (const std::string& c : changed)
