@@ -1,3 +1,6 @@
+// The keep (paramkeep.h): what a good read kept, the record's members as
+// the keep compares them, and the record packed. The read side is in
+// paramkeep_read.cpp, the write side in paramkeep_write.cpp.
 #include "sdk/params/paramkeep.h"
 
 #include "sdk/params/paramio.h"

@@ -1,0 +1,51 @@
+// Inside the module base (netbase.h): what its parts share about texts
+// (sdk/netbase.cpp, netbase_session.cpp, netbase_channel.cpp).
+#pragma once
+
+#include <openssl/crypto.h>
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace NETSDK {
+namespace netbase {
+
+using Clock = std::chrono::steady_clock;
+
+inline bool usableText(const char* text)
+{
+    return text && text[0] != '\0';
+}
+
+inline bool isIpv4(const char* ip)
+{
+    in_addr addr;
+    return ip && ::inet_pton(AF_INET, ip, &addr) == 1;
+}
+
+// Overwrites a secret before its memory is released.
+inline void wipe(std::string& text)
+{
+    if (!text.empty())
+        OPENSSL_cleanse(&text[0], text.size());
+    text.clear();
+}
+
+inline void wipe(void* data, std::size_t size)
+{
+    if (data && size)
+        OPENSSL_cleanse(data, size);
+}
+
+// Clears a secret-bearing text when the scope ends, whichever way it ends.
+struct WipeOnExit
+{
+    std::string& text;
+    ~WipeOnExit() { wipe(text); }
+};
+
+}  // namespace netbase
+}  // namespace NETSDK
