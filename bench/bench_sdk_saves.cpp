@@ -1,7 +1,7 @@
 // A save's write for every type a read keeps the camera's texts of, against
 // the codec's own write of the same record in the same turn: as a save makes
-// it, after a read of the camera's reply, with one edit, with every value
-// edited, and with a value of every list entry edited.
+// it, after a read of the camera's reply, untouched, with one edit, with
+// every value edited, and with a value of every list entry edited.
 //
 // The camera's reply is the codec's write of a record of printable bytes,
 // every number spelled with a leading zero (so that every value the read
@@ -81,11 +81,18 @@ std::string CameraSpelling(const std::string& doc)
     return out;
 }
 
-// The values of each element of a document, one string per element in
-// document order (its name, attributes and text, not its children).
-std::vector<std::string> ElementValues(const std::string& doc)
+// The elements of a document in document order: for each, its values
+// (its name, attributes and text, not its children) and whether it is one
+// entry of a list (a sibling of the same name stands beside it).
+struct Elements
 {
-    std::vector<std::string> out;
+    std::vector<std::string> values;
+    std::vector<bool> entry;
+};
+
+Elements ElementsOf(const std::string& doc)
+{
+    Elements out;
     TARVIK::CHXml xml;
     if (!xml.LoadFromText(doc.c_str()))
         return out;
@@ -100,39 +107,13 @@ std::vector<std::string> ElementValues(const std::string& doc)
             v += std::string(" ") + a->Name() + "=" + a->Value();
         if (const char* t = e->GetText())
             v += std::string("#") + t;
-        out.push_back(v);
-        std::vector<TiXmlElement*> children;
-        for (TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
-            children.push_back(c);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
-    }
-    return out;
-}
-
-// Whether element i of a document is one entry of a list (a sibling of the
-// same name stands beside it).
-std::vector<bool> ListEntries(const std::string& doc)
-{
-    std::vector<bool> out;
-    TARVIK::CHXml xml;
-    if (!xml.LoadFromText(doc.c_str()))
-        return out;
-    std::vector<TiXmlElement*> stack{xml.GetRootElement()};
-    while (!stack.empty()) {
-        TiXmlElement* e = stack.back();
-        stack.pop_back();
-        if (!e)
-            continue;
-        bool entry = false;
-        if (TiXmlNode* parent = e->Parent()) {
-            int same = 0;
+        out.values.push_back(v);
+        int same = 0;
+        if (TiXmlNode* parent = e->Parent())
             for (TiXmlElement* c = parent->FirstChildElement(e->Value()); c;
                  c = c->NextSiblingElement(e->Value()))
                 ++same;
-            entry = same > 1;
-        }
-        out.push_back(entry);
+        out.entry.push_back(same > 1);
         std::vector<TiXmlElement*> children;
         for (TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
             children.push_back(c);
@@ -155,14 +136,15 @@ Edits FindEdits(NETSDK::CBaseParam& codec, const std::vector<unsigned char>& wri
                 unsigned long channel)
 {
     Edits edits;
-    const std::string base = Write(codec, written.data(), channel);
-    const std::vector<std::string> before = ElementValues(base);
-    const std::vector<bool> entry = ListEntries(base);
+    const Elements base = ElementsOf(Write(codec, written.data(), channel));
+    const std::vector<std::string>& before = base.values;
+    const std::vector<bool>& entry = base.entry;
     std::vector<bool> entryHit(before.size(), false);
     std::vector<unsigned char> probe = written;
     for (std::size_t b = 0; b < probe.size(); ++b) {
         probe[b] ^= 0x01;
-        const std::vector<std::string> after = ElementValues(Write(codec, probe.data(), channel));
+        const std::vector<std::string> after =
+            ElementsOf(Write(codec, probe.data(), channel)).values;
         probe[b] ^= 0x01;
         if (after.size() != before.size())
             continue;   // the edit changes the document's shape (an entry left out)
@@ -269,13 +251,17 @@ int main(int argc, char** argv)
         const std::vector<unsigned char> written(record.begin() + entry * e.writeSize,
                                                  record.begin() + (entry + 1) * e.writeSize);
         const Edits edits = FindEdits(*codec, written, entry);
+        const std::vector<std::size_t> none;
         const struct
         {
             const char* name;
             const std::vector<std::size_t>& bytes;
-        } kinds[] = {{"one", edits.one}, {"every", edits.every}, {"entries", edits.entries}};
+        } kinds[] = {{"none", none},
+                     {"one", edits.one},
+                     {"every", edits.every},
+                     {"entries", edits.entries}};
         for (const auto& k : kinds) {
-            if (k.bytes.empty())
+            if (k.bytes.empty() && &k.bytes != &none)
                 continue;
             const Figure f = Measure(e, reply, entry, k.bytes, rounds, n);
             std::printf("%-4d %-26s %-8s %7.2f %9.2f %9.2f\n", e.type, e.codec, k.name, f.ratio, f.saveUs,

@@ -31,9 +31,9 @@ CNetBase::~CNetBase()
     m_context = nullptr;
     DisconnectSlot(m_request);
     DisconnectSlot(m_keepAlive);
-    wipe(m_password);
+    Wipe(m_password);
     std::lock_guard<std::mutex> guard(m_authLock);
-    wipe(m_authId);
+    Wipe(m_authId);
 }
 
 // ---------------------------------------------------------------------------
@@ -42,13 +42,13 @@ CNetBase::~CNetBase()
 ZVK_RESULT CNetBase::OpenModule(const char* ip, unsigned short port, const char* user,
                                 const char* password, void* context)
 {
-    if (!usableText(ip) || !usableText(user) || !usableText(password) || port == 0)
+    if (!UsableText(ip) || !UsableText(user) || !UsableText(password) || port == 0)
         return ZVK_ERR_GENERAL;
     if (context)
         m_context = context;
     m_ip = ip;
     m_user = user;
-    wipe(m_password);
+    Wipe(m_password);
     m_password = password;
     UpdateConnPort(port);
     return Login();
@@ -245,7 +245,7 @@ std::string CNetBase::GetAuthId() const
 void CNetBase::SetAuthId(const std::string& authid)
 {
     std::lock_guard<std::mutex> guard(m_authLock);
-    wipe(m_authId);
+    Wipe(m_authId);
     m_authId = authid;
 }
 

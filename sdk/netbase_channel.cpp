@@ -117,7 +117,7 @@ bool IsCompleteXmlDocument(const char* body, std::size_t size)
 ZVK_RESULT CNetBase::ConnectSlot(ChannelSlot& slot, const char* ip, unsigned short port,
                                  unsigned timeoutMs, bool exclusive, ConnectMode mode)
 {
-    if (!usableText(ip) || port == 0 || !isIpv4(ip))
+    if (!UsableText(ip) || port == 0 || !IsIpv4(ip))
         return ZVK_ERR_NO_CONNECTION;
     std::unique_lock<std::mutex> lock(slot.lock);
     const std::thread::id me = std::this_thread::get_id();
@@ -227,7 +227,7 @@ ZVK_RESULT CNetBase::RecvReplySlot(ChannelSlot& slot, std::size_t limit, unsigne
     {
         char* piece;
         std::size_t used = 0;
-        ~PieceWiper() { wipe(piece, used); }
+        ~PieceWiper() { Wipe(piece, used); }
     } pieceWiper{piece};
     HttpReplyFramer::State state = HttpReplyFramer::State::NeedMore;
     bool accepted = false;

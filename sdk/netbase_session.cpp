@@ -25,7 +25,7 @@ bool loadReply(TARVIK::CHXml& xml, const std::string& body)
 {
     std::string text = PercentDecode(body);
     const bool loaded = xml.LoadFromText(text.c_str());
-    wipe(text);  // a login reply holds the session id
+    Wipe(text);  // a login reply holds the session id
     return loaded;
 }
 
@@ -48,7 +48,7 @@ std::string AuthTarget(const char* query, const char* element, const std::string
     std::string document = std::string(kXmlHead) + "<root><" + element + ">" + XmlEscape(value)
                            + "</" + element + "></root>";
     std::string target = std::string("/cgi/auth.cgi?") + query + "&data=" + PercentEncode(document);
-    wipe(document);
+    Wipe(document);
     return target;
 }
 
@@ -107,21 +107,21 @@ ZVK_RESULT CNetBase::LoginCgi()
     std::string digest =
         Encrypt::textToMD5(QString::fromLatin1(credentials.data(), int(credentials.size())))
             .toStdString();
-    wipe(credentials);
+    Wipe(credentials);
     HttpRequest request;
     request.target = AuthTarget("act=auth", "encrypt", digest);
-    wipe(digest);
+    Wipe(digest);
     request.replyLimit = 1024;
     request.complete = IsCompleteXmlDocument;
     HttpReply reply;
     const ZVK_RESULT r = HttpExchange(request, reply);
-    wipe(request.target);
+    Wipe(request.target);
     WipeOnExit replyGuard{reply.data};
     if (r != ZVK_OK)
         return r;
     std::string body = reply.Body();
     const ZVK_RESULT parsed = ParseLoginReply(body);
-    wipe(body);
+    Wipe(body);
     return parsed;
 }
 
@@ -136,11 +136,11 @@ ZVK_RESULT CNetBase::ParseLoginReply(const std::string& body)
         // The id goes into every later request line unchanged: only a plain
         // token of bounded length is taken.
         if (!IsPlainToken(authid, kMaxAuthIdLength)) {
-            wipe(authid);
+            Wipe(authid);
             return ZVK_ERR_GENERAL;
         }
         SetAuthId(authid);
-        wipe(authid);
+        Wipe(authid);
         return hasCode ? codeOf(xml) : ZVK_OK;
     }
     return hasCode ? codeOf(xml) : ZVK_ERR_GENERAL;
@@ -209,13 +209,13 @@ ZVK_RESULT CNetBase::LoginSDK()
         return ZVK_ERR_GENERAL;
     const ZVK_RESULT connected = ChannelConnect(m_ip.c_str(), GetConnPort());
     if (connected != ZVK_OK) {
-        wipe(body, sizeof body);
+        Wipe(body, sizeof body);
         return connected;
     }
     const _PACKET_HEAD_S head = MakePacketHead(kCmdLogin, kLoginBodySize, kRequestResult);
     const IoResult sent =
         SendSDKPacket(&head, reinterpret_cast<const char*>(body), kLoginBodySize, 1, 30000);
-    wipe(body, sizeof body);
+    Wipe(body, sizeof body);
     if (!sent.Ok())
         return TransportResult(sent.Status());
     _PACKET_HEAD_S reply;

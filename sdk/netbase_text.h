@@ -15,26 +15,26 @@ namespace netbase {
 
 using Clock = std::chrono::steady_clock;
 
-inline bool usableText(const char* text)
+inline bool UsableText(const char* text)
 {
     return text && text[0] != '\0';
 }
 
-inline bool isIpv4(const char* ip)
+inline bool IsIpv4(const char* ip)
 {
     in_addr addr;
     return ip && ::inet_pton(AF_INET, ip, &addr) == 1;
 }
 
 // Overwrites a secret before its memory is released.
-inline void wipe(std::string& text)
+inline void Wipe(std::string& text)
 {
     if (!text.empty())
         OPENSSL_cleanse(&text[0], text.size());
     text.clear();
 }
 
-inline void wipe(void* data, std::size_t size)
+inline void Wipe(void* data, std::size_t size)
 {
     if (data && size)
         OPENSSL_cleanse(data, size);
@@ -44,7 +44,7 @@ inline void wipe(void* data, std::size_t size)
 struct WipeOnExit
 {
     std::string& text;
-    ~WipeOnExit() { wipe(text); }
+    ~WipeOnExit() { Wipe(text); }
 };
 
 }  // namespace netbase

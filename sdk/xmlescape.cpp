@@ -2,35 +2,27 @@
 
 namespace NETSDK {
 
-namespace {
-
-// A control character other than tab, line feed and carriage return: XML
-// cannot carry it, not even as a character reference.
-bool Uncarried(char c)
+void AppendXmlEscaped(char c, std::string& out)
 {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '\'': out += "&apos;"; break;
+    case '"': out += "&quot;"; break;
+    default:
+        if (XmlCarries(static_cast<unsigned char>(c)))
+            out.push_back(c);
+        break;
+    }
 }
-
-}  // namespace
 
 std::string XmlEscape(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (!Uncarried(c))
-                out.push_back(c);
-            break;
-        }
-    }
+    for (char c : text)
+        AppendXmlEscaped(c, out);
     return out;
 }
 
@@ -40,7 +32,7 @@ std::string CdataSafe(const std::string& text)
     std::string kept;
     kept.reserve(text.size());
     for (char c : text)
-        if (!Uncarried(c))
+        if (XmlCarries(static_cast<unsigned char>(c)))
             kept.push_back(c);
     std::string out;
     out.reserve(kept.size());

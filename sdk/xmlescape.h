@@ -13,6 +13,18 @@ namespace NETSDK {
 // any form); other bytes are unchanged.
 std::string XmlEscape(const std::string& text);
 
+// Whether XML carries the byte in some form: every byte but the control
+// characters other than tab, line feed and carriage return.
+inline bool XmlCarries(unsigned char c)
+{
+    return c >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Appends c as an attribute value or element text carries it: "&", "<",
+// ">", "'" and '"' as entities, a byte XML cannot carry left out, any other
+// byte as it is.
+void AppendXmlEscaped(char c, std::string& out);
+
 // Text for a CDATA section: every "]]>" is split across two sections
 // ("]]]]><![CDATA[>"), so the section cannot end early; control characters
 // are left out as XmlEscape leaves them out.

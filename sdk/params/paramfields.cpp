@@ -120,6 +120,8 @@ keep::Member MemberOf(const Field& f, const unsigned char* at, uint16_t sub)
         m.compare = keep::Compare::Float;
     else if (f.write == Wr::Percent)
         m.compare = keep::Compare::Percent;
+    else if (f.write == Wr::Millis)
+        m.compare = keep::Compare::Millis;
     return m;
 }
 

@@ -120,6 +120,12 @@ bool Same(const Shape& s, const unsigned char* a, const unsigned char* b)
         }
         return std::memcmp(&x, &y, sizeof x) == 0 || paramio::F(x) == paramio::F(y);
     }
+    case keep::Compare::Millis: {
+        uint32_t x = 0, y = 0;
+        std::memcpy(&x, a, s.size < sizeof x ? s.size : sizeof x);
+        std::memcpy(&y, b, s.size < sizeof y ? s.size : sizeof y);
+        return uint32_t(x * 1000u) == uint32_t(y * 1000u);
+    }
     default:
         break;
     }

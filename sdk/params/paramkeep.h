@@ -83,6 +83,7 @@ enum class Compare : uint8_t
     Zero,      // a password: up to its first zero
     Float,     // a float as the codec writes it
     Percent,   // a float of percent as the codec writes it (its fraction)
+    Millis,    // 32-bit seconds written as milliseconds in 32 bits
 };
 
 // A member of the record as the keep compares it: its bytes (or, for a

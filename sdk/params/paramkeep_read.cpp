@@ -231,33 +231,26 @@ void keep::Stated(const Member& member)
     s->Touch(offset, ReadScope::State::kGiven);
 }
 
-void keep::Note(const Member& member, std::string_view text)
+namespace {
+
+// How a reader took the text it notes.
+enum class Taken : uint8_t
+{
+    Value,     // the member's value came from it
+    Untaken,   // the reader passed it over (an empty value)
+    Part,      // it gave part of the member
+};
+
+void NoteAs(const keep::Member& member, std::string_view text, Taken taken)
 {
     uint32_t offset = 0;
     ReadScope::State* s = Scope(member, offset);
     if (!s)
         return;
-    Push(*s, member, offset, Said::Text, text);
-    s->Touch(offset, ReadScope::State::kGiven | ReadScope::State::kTexted);
-}
-
-void keep::NoteUntaken(const Member& member, std::string_view text)
-{
-    uint32_t offset = 0;
-    ReadScope::State* s = Scope(member, offset);
-    if (!s || s->Touched(offset))
-        return;
-    Push(*s, member, offset, Said::Text, text);
-    s->Touch(offset, ReadScope::State::kTexted);
-}
-
-void keep::NotePart(const Member& member, std::string_view text)
-{
-    uint32_t offset = 0;
-    ReadScope::State* s = Scope(member, offset);
-    if (!s)
-        return;
-    if (s->Touched(offset)) {
+    const unsigned touched = s->Touched(offset);
+    if (touched && taken == Taken::Untaken)
+        return;   // another element gave the member
+    if (touched && taken == Taken::Part) {
         // The member is made of more than this text: the codec's text of
         // the whole goes.
         s->stated = true;
@@ -265,7 +258,26 @@ void keep::NotePart(const Member& member, std::string_view text)
         return;
     }
     Push(*s, member, offset, Said::Text, text);
-    s->Touch(offset, ReadScope::State::kGiven | ReadScope::State::kTexted);
+    s->Touch(offset, taken == Taken::Untaken
+                         ? ReadScope::State::kTexted
+                         : ReadScope::State::kGiven | ReadScope::State::kTexted);
+}
+
+}  // namespace
+
+void keep::Note(const Member& member, std::string_view text)
+{
+    NoteAs(member, text, Taken::Value);
+}
+
+void keep::NoteUntaken(const Member& member, std::string_view text)
+{
+    NoteAs(member, text, Taken::Untaken);
+}
+
+void keep::NotePart(const Member& member, std::string_view text)
+{
+    NoteAs(member, text, Taken::Part);
 }
 
 }  // namespace NETSDK

@@ -206,22 +206,16 @@ struct PlainBytes
 };
 constexpr PlainBytes kPlainByte;
 
-// One byte as an attribute value or element text carries it.
+// One byte as an attribute value or element text carries it: tab, line
+// feed and carriage return as references (a reader would take them as
+// blanks), the rest as XmlEscape writes it.
 void AppendEscaped(unsigned char c, std::string& out)
 {
     switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '\'': out += "&apos;"; break;
-    case '"': out += "&quot;"; break;
     case '\t': out += "&#9;"; break;
     case '\n': out += "&#10;"; break;
     case '\r': out += "&#13;"; break;
-    default:
-        if (!Uncarried(c))
-            out += static_cast<char>(c);
-        break;
+    default: AppendXmlEscaped(static_cast<char>(c), out); break;
     }
 }
 

@@ -23,6 +23,8 @@
 // strtoul takes them ("-1" gives all bits set).
 #pragma once
 
+#include "sdk/xmlescape.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,7 +96,7 @@ bool Plain(std::string_view text);
 // other than tab, line feed and carriage return).
 inline bool Uncarried(unsigned char c)
 {
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    return !XmlCarries(c);
 }
 
 // A camera's number: decimal (leading zeros included) or, after "0x",

@@ -13,6 +13,9 @@
 
 #include "xmlspans.h"
 
+#include <QByteArray>
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -92,6 +95,15 @@ inline int Count(const std::string& document, const std::string& text)
          at = document.find(text, at + 1))
         ++n;
     return n;
+}
+
+// Whether a reader that keeps to XML takes the document.
+inline bool Strict(const std::string& document)
+{
+    QXmlStreamReader reader(QByteArray::fromStdString(document));
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 
 inline bool Loads(const std::string& document)

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QXmlStreamReader>
 
 #include <cstring>
 #include <string>
@@ -74,14 +73,6 @@ std::string LongText(std::size_t n)
     return text;
 }
 
-// Whether a reader that keeps to XML takes the document.
-bool Strict(const std::string& document)
-{
-    QXmlStreamReader reader(QByteArray::fromStdString(document));
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
-}
 
 // The value of attribute name as it stands in a document's text.
 std::string Raw(const std::string& document, const std::string& name)

@@ -128,9 +128,11 @@ bool ValuesOf(const std::string& doc, Values& values, bool written = false)
         // An element's text is a value; blanks between tags are layout (a
         // reader drops them), also where the element's only child is an
         // entry the write leaves out.
-        if (n.children.empty() && n.contentEnd > n.tagEnd) {
+        if (n.children.empty() && !n.selfClosing) {
             const std::string text = d.Content(int(i));
-            if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+            // An element with an end tag and nothing between (an action
+            // link not stated) has the empty text.
+            if (text.empty() || text.find_first_not_of(" \t\r\n") != std::string::npos)
                 values[path[i] + "#text"].push_back(text);
         }
     }
@@ -206,14 +208,6 @@ std::string Carried(const std::string& text)
     return out;
 }
 
-// Whether a reader that keeps to XML takes the document.
-bool Strict(const std::string& document)
-{
-    QXmlStreamReader reader(QByteArray::fromStdString(document));
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
-}
 
 // A value as a reader that keeps to XML takes it (attribute values
 // normalised), or false when that reader does not take it.
@@ -248,7 +242,7 @@ std::string WithValue(const std::string& reply, const std::string& path, const s
         for (const XmlSpans::Attr& a : n.attrs)
             if (paths[i] + "@" + std::string(a.name) == path)
                 return reply.substr(0, a.begin) + text + reply.substr(a.begin + a.length);
-        if (paths[i] + "#text" == path && n.children.empty() && n.contentEnd > n.tagEnd)
+        if (paths[i] + "#text" == path && n.children.empty() && !n.selfClosing)
             return reply.substr(0, n.tagEnd) + text + reply.substr(n.contentEnd);
     }
     return std::string();
@@ -332,7 +326,8 @@ std::string LongText(std::size_t n)
 struct Dressing
 {
     bool dropSecrets = false;   // the camera sends no password
-    std::size_t longText = 0;   // one value this long (0: none)
+    std::size_t longText = 0;   // values this long (0: none)
+    int longTexts = 1;          // how many
     bool repeats = false;       // the type's element again, another channel's
     int texts = 0;              // percent of values that are GBK and other texts
 };
@@ -355,7 +350,7 @@ public:
         if (!m_d.Parse(doc))
             return std::string();
         m_gbk = doc.find("encoding=\"GBK\"") != std::string::npos;
-        m_long = m_dressing.longText > 0;
+        m_long = m_dressing.longText > 0 ? m_dressing.longTexts : 0;
         std::string out = doc.substr(0, m_d.At(XmlSpans::kRoot).open);
         Element(XmlSpans::kRoot, 0, out);
         out += doc.substr(m_d.At(XmlSpans::kRoot).end);
@@ -406,8 +401,8 @@ private:
                 raw = std::to_string(std::strtoul(raw.c_str(), nullptr, 10) + 1);
             return raw;
         }
-        if (m_long && depth == 1) {
-            m_long = false;
+        if (m_long > 0 && depth == 1) {
+            --m_long;
             return LongText(m_dressing.longText);
         }
         if (Chance(depth == 1 ? 15 : 8)) {
@@ -554,7 +549,7 @@ private:
     Dressing m_dressing;
     XmlSpans m_d;
     bool m_gbk = false;
-    bool m_long = false;
+    int m_long = 0;   // long texts still to put
     bool m_renumber = false;
     bool m_repeated = false;
 };
@@ -586,8 +581,13 @@ Dressing DressingOf(int seed, std::mt19937& rng)
         d.longText = 11800 + rng() % 400;
         d.dropSecrets = true;
         break;
-    case 1:   // a long text over any request's limit
-        d.longText = 16000 + rng() % 400;
+    case 1:   // a long text over any request's limit, or two that fit alone
+        if (rng() % 2 == 0) {
+            d.longText = 16000 + rng() % 400;
+        } else {
+            d.longText = 6000 + rng() % 400;
+            d.longTexts = 2;
+        }
         d.texts = 20;
         break;
     case 2:
@@ -810,7 +810,7 @@ private:
         }
         // What a reader that keeps to XML takes of the reply and of the
         // record's own write, it takes of the write.
-        if (Strict(Carried(m_reply)) && Strict(own))
+        if (Strict(Carried(m_reply)) && Strict(Carried(own)))
             EXPECT_TRUE(Strict(saved.document)) << Short(saved.document);
     }
 
@@ -858,6 +858,35 @@ private:
                     << v.first << "\n" << Short(s.document);
                 ++m_counts.camera;
             }
+        }
+        // A number the reader takes reads the same with a leading zero:
+        // numbers are decimal. Of the values of the type's element that the
+        // codec writes back as the camera spelled them, three: with a zero
+        // before, the codec writes the same again (a number) or the text
+        // with the zero (a text).
+        Values own;
+        ValuesOf(CodecWrite(m_e.type, Written(m_r0), m_entry, 0), own, true);
+        int numbers = 0;
+        for (const auto& v : m_replyValues) {
+            const std::string& raw = v.second.front();
+            if (numbers == 3)
+                break;
+            if (v.second.size() != 1 || ProtocolValue(v.first) || Secret(v.first)
+                || std::count(v.first.begin(), v.first.end(), '/') != 1 || raw.size() < 2
+                || raw.size() > 9 || raw.find_first_not_of("0123456789") != std::string::npos
+                || raw[0] == '0' || One(own, v.first) != raw)
+                continue;
+            const std::string zero = WithValue(m_reply, v.first, "0" + raw);
+            Camera probe;
+            std::vector<unsigned char> r = RecordFor(m_e.type);
+            if (zero.empty() || probe.Read(m_e.type, zero, r, m_entry, 0) != ZVK_OK)
+                continue;
+            Values again;
+            ValuesOf(CodecWrite(m_e.type, Written(r), m_entry, 0), again, true);
+            const std::string written = One(again, v.first);
+            EXPECT_TRUE(written == raw || written == "0" + raw)
+                << v.first << ": 0" << raw << " written again as " << written;
+            ++numbers;
         }
         // Taken, the camera holds what it held: its write read back gives
         // the record (the values a write carries).
