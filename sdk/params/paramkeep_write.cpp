@@ -447,7 +447,8 @@ bool keep::BytesChanged(const void* at, std::size_t size)
     WriteScope::State* s = tWrite;
     return s && s->kept && size > 0 && size <= 0xFFFF
            && OffsetIn(s->base, s->size, keep::Bytes(at, size), offset)
-           && !s->Clear(offset, static_cast<uint16_t>(size));
+           && !s->Clear(offset, static_cast<uint16_t>(size))
+           && std::memcmp(s->base + offset, s->keptBase + offset, size) != 0;
 }
 
 void keep::EntryBegin(std::string& out, bool keyed, bool changed)
