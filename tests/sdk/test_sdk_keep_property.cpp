@@ -198,13 +198,16 @@ std::string Decode(const std::string& declaration, const std::string& path,
     return joined;
 }
 
-// The text XML carries of a decoded value.
+// The text XML carries of a decoded value: without its control characters
+// other than tab, line feed and carriage return.
 std::string Carried(const std::string& text)
 {
     std::string out;
-    for (char c : text)
-        if (!paramtext::Uncarried(static_cast<unsigned char>(c)))
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 || b == '\t' || b == '\n' || b == '\r')
             out += c;
+    }
     return out;
 }
 
