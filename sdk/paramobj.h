@@ -73,7 +73,8 @@ public:
     // Writes the record (only read). 0 when the camera took it, else the
     // camera's code from root/code, the codec's refusal, ZVK_ERR_GENERAL (null
     // record, no login, a type without a write path, a request over its
-    // limit, a reply that is not XML or has no root/code), ZVK_ERR_NO_CONNECTION.
+    // limit even with the codec's own texts, a reply that is not XML or has
+    // no root/code), ZVK_ERR_NO_CONNECTION.
     ZVK_RESULT SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                       unsigned long id);
     // The steps of GetParam and SetParam on this side of the wire:
