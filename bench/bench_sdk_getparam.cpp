@@ -336,7 +336,7 @@ void saveRatio(int rounds, int n)
             const auto t0 = Clock::now();
             NETSDK::CParamObj::WriteNote note;
             module.BuildWrite(ZVK_CFG_MOTION, &motion, 0, 0, document, note);
-            module.WriteTaken(note);
+            module.WriteTaken(std::move(note));
             saveS += seconds(t0, Clock::now());
             if (!ownFirst) {
                 const auto t1 = Clock::now();

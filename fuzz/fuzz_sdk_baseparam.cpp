@@ -9,11 +9,16 @@
 //    past a field (fields are separate allocations of their exact size);
 //  - a missing or empty attribute leaves a field as it was;
 //  - an escaped text holds no raw "<", ">", quote or apostrophe, and every
-//    "&" starts one of the five entities;
+//    "&" starts one of the five entities or a reference of a tab or a line
+//    break, but inside a character a leading byte begins, which stands as
+//    it stood and never holds a quote, "<" or a carriage return; no control
+//    character XML cannot carry;
+//  - numbers are decimal, leading zeros included;
 //  - a password enciphered and deciphered again is the text itself;
 //  - the hexadecimal password reader never writes past its field.
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramio.h"
+#include "sdk/params/paramtext.h"
 
 #include "core_base/chxml.h"
 
@@ -75,8 +80,25 @@ void ReadTexts(Element* e, const char* name)
     Check(WholeCharacters(escaped.data(), escaped.size()));
     for (std::size_t k = 0; k < escaped.size(); ++k) {
         const char c = escaped[k];
+        // A character a leading byte begins stands as it stood (a reader of
+        // UTF-8 takes its bytes as they are), but never holds a quote, "<"
+        // or a carriage return.
+        const auto lead = static_cast<unsigned char>(c);
+        const std::size_t unit = (lead >= 0xC2 && lead <= 0xDF)   ? 2
+                                 : (lead >= 0xE0 && lead <= 0xEF) ? 3
+                                 : (lead >= 0xF0 && lead <= 0xF4) ? 4
+                                                                  : 1;
+        if (unit > 1) {
+            Check(k + unit <= escaped.size());
+            for (std::size_t u = 1; u < unit; ++u)
+                Check(escaped[k + u] != '\'' && escaped[k + u] != '<' && escaped[k + u] != '\r'
+                      && NETSDK::XmlCarries(static_cast<unsigned char>(escaped[k + u])));
+            k += unit - 1;
+            continue;
+        }
         Check(c != '<' && c != '>' && c != '\'' && c != '"');
         Check(c != '\t' && c != '\n' && c != '\r');   // written as references
+        Check(static_cast<unsigned char>(c) >= 0x20);    // XML cannot carry the others
         if (c == '&') {
             const std::string rest = escaped.substr(k, 6);
             Check(rest.rfind("&amp;", 0) == 0 || rest.rfind("&lt;", 0) == 0
@@ -98,7 +120,11 @@ void ReadNumbers(Element* e, const char* name)
     if (!present) {
         Check(a == start && b == start && c == start);
     } else {
-        Check(a == static_cast<T>(CHString::StringToUInt(CHXml::GetAttribute(e, name), 0)));
+        // Decimal, leading zeros included; "0x" hexadecimal.
+        const std::string text = CHXml::GetAttribute(e, name);
+        Check(a == static_cast<T>(NETSDK::paramtext::ToUInt(text)));
+        if (!text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos)
+            Check(a == static_cast<T>(std::strtoul(text.c_str(), nullptr, 10)));
     }
 }
 

@@ -19,11 +19,16 @@
 //    record whatever it holds;
 //  - a write that takes the reply's own texts (sdk/params/paramkeep.h),
 //    untouched and with a record from the input bytes, leaves documents that
-//    load, and the untouched one carries the codec's elements alone.
+//    load, and the untouched one carries the codec's elements alone; with
+//    every camera text it took refused (a request too long), it is the
+//    codec's document again.
+// The reply is read as the module reads it: its character references in
+// another encoding than UTF-8 first turned into that encoding's bytes.
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramability.h"
 #include "sdk/params/paramkeep.h"
 #include "sdk/params/paramtable.h"
+#include "sdk/params/paramtext.h"
 #include "sdk/params/zvkparams.h"
 
 #include "core_base/chxml.h"
@@ -134,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     const uint8_t selector = data[0];
     const uint8_t param = data[1];
-    const std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
+    std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
+    NETSDK::paramtext::DecodeLegacyReferences(body);
 
     TARVIK::CHXml xml;
     const bool loaded = xml.LoadFromText(body.c_str(), true);
@@ -174,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::shared_ptr<NETSDK::KeptRead> kept;
     ZVK_RESULT result;
     {
-        NETSDK::ReadScope scope(record.get(), entry->recordSize);
+        NETSDK::ReadScope scope(record.get(), entry->recordSize,
+                                NETSDK::paramtext::ReadingOf(body));
         result = codec->OnXmlParse(xml, record.get(), channel, id, 0);
         kept = scope.Kept();
     }
@@ -192,26 +199,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::abort();
     // The write with the camera's texts: untouched, it is the codec's
     // document with other value texts (as many elements, the same names);
-    // with the record changed to what the input holds, it loads.
-    if (entry->recordSize != entry->writeSize || entry->keep == NETSDK::KeepTexts::NOKEEP)
+    // with every camera text refused, it is the codec's document; with the
+    // record changed to what the input holds, it loads. A write of one
+    // entry of a list takes the entry its codec names.
+    if (entry->keep == NETSDK::KeepTexts::NOKEEP || entry->recordSize % entry->writeSize != 0)
+        return 0;
+    uint32_t offset = 0;
+    if (entry->recordSize != entry->writeSize) {
+        const int at = codec->WrittenEntry(channel, id);
+        if (at < 0 || (std::size_t(at) + 1) * entry->writeSize > entry->recordSize)
+            return 0;
+        offset = static_cast<uint32_t>(std::size_t(at) * entry->writeSize);
+    }
+    const unsigned char* written = record.get() + offset;
+    const std::string own = Write(*codec, written, channel, id);
+    if (own.empty())
         return 0;
     std::string untouched;
     std::vector<NETSDK::WriteScope::Written> sent;
+    std::vector<NETSDK::WriteScope::Key> taken;
     {
-        NETSDK::WriteScope scope(kept.get(), record.get(), entry->recordSize, false);
-        untouched = Write(*codec, record.get(), channel, id);
+        NETSDK::WriteScope scope(kept.get(), written, entry->writeSize, false, offset);
+        untouched = Write(*codec, written, channel, id);
         sent = scope.Sent();
+        for (const auto& t : scope.Taken())
+            taken.push_back(t.first);
     }
     TARVIK::CHXml back;
     if (untouched.empty() || !back.LoadFromText(untouched.c_str(), true))
         std::abort();
-    if (Elements(untouched) != Elements(out))
+    if (Elements(untouched) != Elements(own))
         std::abort();
-    NETSDK::WriteScope::After(*kept, record.get(), sent);
+    NETSDK::WriteScope::After(*kept, written, sent, offset);
+    {
+        NETSDK::WriteScope scope(kept.get(), written, entry->writeSize, false, offset);
+        scope.Refuse(taken);
+        const std::string refused = Write(*codec, written, channel, id);
+        if (Elements(refused) != Elements(own) || !scope.Taken().empty())
+            std::abort();
+    }
     auto changed = Record(entry->writeSize, data, size, true);
     std::string edited;
     {
-        NETSDK::WriteScope scope(kept.get(), changed.get(), entry->recordSize, true);
+        NETSDK::WriteScope scope(kept.get(), changed.get(), entry->writeSize, true, offset);
         edited = Write(*codec, changed.get(), channel, id);
         sent = scope.Sent();
     }
@@ -219,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         TARVIK::CHXml loaded;
         if (!loaded.LoadFromText(edited.c_str(), true))
             std::abort();
-        NETSDK::WriteScope::After(*kept, changed.get(), sent);
+        NETSDK::WriteScope::After(*kept, changed.get(), sent, offset);
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "sdk/params/paramability.h"
 #include "sdk/params/paramio.h"
 #include "sdk/params/paramtable.h"
+#include "sdk/params/paramtext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -188,8 +189,18 @@ ZVK_RESULT CParamObj::DecodeReply(CBaseParam& codec, const std::string& body, vo
                                   int32_t type)
 {
     TARVIK::CHXml xml;
+    // A reply in another encoding than UTF-8 has its character references
+    // read as that encoding's characters (a reader would keep their low
+    // byte alone).
+    std::string decoded;
+    const std::string* text = &body;
+    if (body.find("&#") != std::string::npos) {
+        decoded = body;
+        if (paramtext::DecodeLegacyReferences(decoded))
+            text = &decoded;
+    }
     // Read as a C string: a zero byte ends the document.
-    if (!xml.LoadFromText(body.c_str()))
+    if (!xml.LoadFromText(text->c_str()))
         return ZVK_ERR_GENERAL;
     const ZVK_RESULT result = codec.OnXmlParse(xml, record, channel, id, reserved);
     if (result != ZVK_OK)
@@ -422,50 +433,96 @@ ZVK_RESULT CParamObj::TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body
         return ZVK_ERR_GENERAL;
     if (!Keeps(*entry))
         return DecodeReply(*codec, body, record, channel, id, 0, type);
-    // The codec's reader notes the camera's text of each member it fills.
-    ReadScope scope(record, entry->recordSize);
+    // The codec's reader notes the camera's text of each member it fills. A
+    // failed read (a busy camera's code alone) keeps what the last good read
+    // kept: a save after it still writes the camera's own texts, and no
+    // password the camera never sent.
+    ReadScope scope(record, entry->recordSize, paramtext::ReadingOf(body));
     const ZVK_RESULT decoded = DecodeReply(*codec, body, record, channel, id, 0, type);
-    Keep(*entry, *codec, decoded == ZVK_OK ? scope.Kept() : nullptr, channel, id);
+    if (decoded == ZVK_OK)
+        Keep(*entry, *codec, scope.Kept(), channel, id);
     return decoded;
 }
 
 namespace {
 
+// Whether a write of the type sends one entry of what a read fills.
+bool WritesAnEntry(const ConfigTypeEntry& entry)
+{
+    return entry.recordSize != entry.writeSize;
+}
+
 // The key of a kept read: a codec whose read selects an element by the id
 // keeps one read per id; any other read fills the record whatever the id,
 // and serves the writes of every id (a video read, written one stream at a
-// time).
-std::tuple<int32_t, unsigned long, unsigned long> KeptKey(CBaseParam& codec, int32_t type,
-                                                        unsigned long channel, unsigned long id)
+// time). A read of a list whose writes send one entry each fills every
+// entry whatever the channel: one read serves the writes of every entry.
+std::tuple<int32_t, unsigned long, unsigned long> KeptKey(const ConfigTypeEntry& entry,
+                                                        CBaseParam& codec, unsigned long channel,
+                                                        unsigned long id)
 {
-    return std::make_tuple(type, channel, codec.ReadsById() ? id : 0ul);
+    if (WritesAnEntry(entry))
+        return std::make_tuple(entry.type, 0ul, 0ul);
+    return std::make_tuple(entry.type, channel, codec.ReadsById() ? id : 0ul);
 }
 
 }  // namespace
 
 bool CParamObj::Keeps(const ConfigTypeEntry& entry)
 {
-    return entry.writePath && entry.keep != KeepTexts::NOKEEP
-           && entry.recordSize == entry.writeSize;
+    return entry.writePath && entry.keep != KeepTexts::NOKEEP && entry.writeSize > 0
+           && entry.recordSize % entry.writeSize == 0;
 }
 
 void CParamObj::Keep(const ConfigTypeEntry& entry, CBaseParam& codec,
                      std::shared_ptr<KeptRead> kept, unsigned long channel, unsigned long id)
 {
-    const auto key = KeptKey(codec, entry.type, channel, id);
+    const auto key = KeptKey(entry, codec, channel, id);
     std::lock_guard<std::mutex> lock(m_keptLock);
     if (kept)
-        m_kept[key] = std::move(kept);
+        m_kept[key] = KeptSlot{std::move(kept), nullptr};
     else
         m_kept.erase(key);
+}
+
+std::shared_ptr<KeptRead> CParamObj::KeptFor(const ConfigTypeEntry& entry, CBaseParam& codec,
+                                             unsigned long channel, unsigned long id,
+                                             uint32_t& keptOffset)
+{
+    keptOffset = 0;
+    if (!Keeps(entry))
+        return nullptr;
+    if (WritesAnEntry(entry)) {
+        const int at = codec.WrittenEntry(channel, id);
+        if (at < 0 || (std::size_t(at) + 1) * entry.writeSize > entry.recordSize)
+            return nullptr;
+        keptOffset = static_cast<uint32_t>(std::size_t(at) * entry.writeSize);
+    }
+    std::lock_guard<std::mutex> lock(m_keptLock);
+    const auto it = m_kept.find(KeptKey(entry, codec, channel, id));
+    if (it == m_kept.end())
+        return nullptr;
+    KeptSlot& slot = it->second;
+    if (slot.taken) {
+        // The camera took a write since the read: it holds what that
+        // write left.
+        slot.read = WriteScope::After(*slot.read, slot.taken->record.data(), slot.taken->sent,
+                                      slot.taken->keptOffset);
+        slot.taken.reset();
+    }
+    return slot.read;
 }
 
 std::size_t CParamObj::KeptFootprint()
 {
     std::lock_guard<std::mutex> lock(m_keptLock);
     std::size_t bytes = 0;
-    for (const auto& k : m_kept)
-        bytes += sizeof(k) + k.second->Footprint();
+    for (const auto& k : m_kept) {
+        bytes += sizeof(k) + k.second.read->Footprint();
+        if (const WriteNote* taken = k.second.taken.get())
+            bytes += sizeof(*taken) + taken->record.capacity()
+                     + taken->sent.capacity() * sizeof(WriteScope::Written);
+    }
     return bytes;
 }
 
@@ -478,21 +535,16 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
             return ZVK_ERR_GENERAL;
         std::string document;
         WriteNote note;
-        const ZVK_RESULT built = BuildWrite(type, record, channel, id, document, note);
+        // The user's save is not refused for texts the camera sent: where
+        // they make the request too long, the longest give way to the
+        // codec's texts of the same values.
+        const ZVK_RESULT built =
+            BuildWrite(type, record, channel, id, document, note, [&](const std::string& d) {
+                return !WriteTarget(type, d, authid).empty();
+            });
         if (built != 0)
             return built;
-        std::string target = WriteTarget(type, document, authid);
-        if (target.empty() && note.kept) {
-            // The camera's own texts make the request too long while the
-            // codec's texts of the same values may fit: the user's save is
-            // not refused for texts the camera sent.
-            std::unique_ptr<CBaseParam> codec(CreateCodec(type));
-            document.clear();
-            if (!codec || codec->OnXmlSearial(record, document, channel, id) != ZVK_OK)
-                return ZVK_ERR_GENERAL;
-            note = WriteNote();
-            target = WriteTarget(type, document, authid);
-        }
+        const std::string target = WriteTarget(type, document, authid);
         if (target.empty())
             return ZVK_ERR_GENERAL;
         HttpReply reply;
@@ -504,7 +556,7 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
         if (hasCode)
             ResetHeartBeatTimer();
         if (code == ZVK_OK)
-            WriteTaken(note);
+            WriteTaken(std::move(note));
         return code;
     } catch (...) {
         return ZVK_ERR_EXCEPTION;
@@ -513,7 +565,7 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
 
 ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
                                  unsigned long channel, unsigned long id, std::string& document,
-                                 WriteNote& note)
+                                 WriteNote& note, const Fits& fits)
 {
     const ConfigTypeEntry* entry = FindConfigType(type);
     std::unique_ptr<CBaseParam> codec(CreateCodec(type));
@@ -522,48 +574,60 @@ ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
         return ZVK_ERR_GENERAL;
     // The codec's document; with a good read of this camera kept, the
     // members the caller left as read carry the camera's own texts.
-    std::shared_ptr<KeptRead> kept;
-    if (Keeps(*entry)) {
-        std::lock_guard<std::mutex> lock(m_keptLock);
-        const auto it = m_kept.find(KeptKey(*codec, type, channel, id));
-        if (it != m_kept.end())
-            kept = it->second;
-    }
+    uint32_t keptOffset = 0;
+    std::shared_ptr<KeptRead> kept = KeptFor(*entry, *codec, channel, id, keptOffset);
     if (!kept)
         return codec->OnXmlSearial(record, document, channel, id);
-    WriteScope scope(kept.get(), record, entry->writeSize,
-                     entry->noElement == NoElement::UNSTATED);
-    const ZVK_RESULT r = codec->OnXmlSearial(record, document, channel, id);
-    if (r == ZVK_OK) {
-        note.kept = std::move(kept);
-        note.sent = scope.Sent();
-        note.record.assign(static_cast<const unsigned char*>(record),
-                           static_cast<const unsigned char*>(record) + entry->writeSize);
-        note.type = type;
-        note.channel = channel;
-        note.id = id;
+    std::vector<WriteScope::Key> refused;
+    for (;;) {
+        WriteScope scope(kept.get(), record, entry->writeSize,
+                         entry->noElement == NoElement::UNSTATED, keptOffset);
+        scope.Refuse(refused);
+        document.clear();
+        const ZVK_RESULT r = codec->OnXmlSearial(record, document, channel, id);
+        if (r != ZVK_OK)
+            return r;
+        std::vector<std::pair<WriteScope::Key, std::size_t>> taken;
+        if (fits && !fits(document))
+            taken = scope.Taken();
+        if (taken.empty()) {
+            note.kept = std::move(kept);
+            note.sent = scope.Sent();
+            note.record.assign(static_cast<const unsigned char*>(record),
+                               static_cast<const unsigned char*>(record) + entry->writeSize);
+            note.keptOffset = keptOffset;
+            std::tie(note.type, note.channel, note.id) = KeptKey(*entry, *codec, channel, id);
+            return ZVK_OK;
+        }
+        // Too long with the camera's texts: the longest give way, as many
+        // as their percent-encoded bytes make the request longer than its
+        // limit (at least one a round), and the document is written again.
+        std::stable_sort(taken.begin(), taken.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        const std::size_t over = PercentEncode(document).size();
+        std::size_t given = 0;
+        for (const auto& t : taken) {
+            refused.push_back(t.first);
+            given += t.second;
+            if (given + kWriteRequestSize >= over)
+                break;
+        }
     }
-    return r;
 }
 
-void CParamObj::WriteTaken(const WriteNote& note)
+void CParamObj::WriteTaken(WriteNote note)
 {
     // The camera holds what was sent: the members sent as the caller
     // changed them are kept with their new values and without the camera's
     // old texts, unless a read came in meanwhile.
     if (!note.kept)
         return;
-    std::unique_ptr<CBaseParam> codec(CreateCodec(note.type));
-    if (!codec)
-        return;
-    std::shared_ptr<KeptRead> after =
-        WriteScope::After(*note.kept, note.record.data(), note.sent);
-    const auto key = KeptKey(*codec, note.type, note.channel, note.id);
+    auto taken = std::make_shared<WriteNote>(std::move(note));
     std::lock_guard<std::mutex> lock(m_keptLock);
-    const auto it = m_kept.find(key);
-    if (it == m_kept.end() || it->second != note.kept)
+    const auto it = m_kept.find(std::make_tuple(taken->type, taken->channel, taken->id));
+    if (it == m_kept.end() || it->second.read != taken->kept || it->second.taken)
         return;
-    it->second = std::move(after);
+    it->second.taken = std::move(taken);
 }
 
 ZVK_RESULT CParamObj::GetCapability(_ZVK_CAPABILITY_HEAD_S* head, char* buffer, unsigned long size,

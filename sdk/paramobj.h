@@ -14,10 +14,12 @@
 // XML and handed to the type's codec (sdk/params/paramtable.h), whose result
 // is the read's result (a reply holding only a non-zero root/code gives
 // that code).
-// Writes: the codec builds the request document from the record;
-// "<write path>&auth=<authid>&data=<percent-encoded document>"; the result is
-// the reply's root/code in decimal (0: taken), and a reply with a code
-// postpones the next heartbeat check by a full interval.
+// Writes: the codec builds the request document from the record (with the
+// camera's own texts where the record is as the last good read gave it,
+// sdk/params/paramkeep.h); "<write path>&auth=<authid>&data=<percent-encoded
+// document>"; the result is the reply's root/code in decimal (0: taken),
+// and a reply with a code postpones the next heartbeat check by a full
+// interval.
 //
 // Every request text is built whole or not at all: a text over its limit is
 // refused (ZVK_ERR_GENERAL) before anything is sent. An exception inside an
@@ -31,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,7 +51,11 @@ public:
     // zero byte where the text is handled as a C string).
     static constexpr std::size_t kReadRequestSize = 1024;
     static constexpr std::size_t kReadReplySize = 24576;
-    static constexpr std::size_t kWriteRequestSize = 24576;
+    // A write's target goes in the request head (CNetBase::kRequestHeadSize),
+    // beside the head's other lines with the longest host and port: the one
+    // limit of a write (the camera's own texts give way below it).
+    static constexpr std::size_t kHeadLinesReserve = 160;
+    static constexpr std::size_t kWriteRequestSize = kRequestHeadSize - kHeadLinesReserve;
     static constexpr std::size_t kWriteReplySize = 2048;
     static constexpr std::size_t kAbilityRequestSize = 1024;
 
@@ -66,31 +73,38 @@ public:
     // Writes the record (only read). 0 when the camera took it, else the
     // camera's code from root/code, the codec's refusal, ZVK_ERR_GENERAL (null
     // record, no login, a type without a write path, a request over its
-    // limit, a reply that is not XML or has no root/code), ZVK_ERR_NO_CONNECTION.
+    // limit even with the codec's own texts, a reply that is not XML or has
+    // no root/code), ZVK_ERR_NO_CONNECTION.
     ZVK_RESULT SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                       unsigned long id);
     // The steps of GetParam and SetParam on this side of the wire:
     // TakeReply decodes a read's reply body into the record and keeps the
     // record it gave with the camera's texts of its values (GetParam's
-    // result); BuildWrite makes the request document of a write, the
-    // codec's document with the camera's texts where the record is as read
-    // (note says which); WriteTaken keeps what a write the camera took
-    // leaves on the camera.
+    // result; a failed read keeps what the last good one kept); BuildWrite
+    // makes the request document of a write, the codec's document with the
+    // camera's texts where the record is as read (note says which), and
+    // where fits refuses it, without the longest of those texts until it
+    // fits (the codec's own texts of those values go); WriteTaken keeps
+    // what a write the camera took leaves on the camera.
     struct WriteNote
     {
         std::shared_ptr<KeptRead> kept;   // the read the write took texts from, or null
         std::vector<WriteScope::Written> sent;
         std::vector<unsigned char> record;   // what was written
+        uint32_t keptOffset = 0;             // where it stands in the read's record
+        // The kept read's key (type, channel, id).
         int32_t type = -1;
         unsigned long channel = 0;
         unsigned long id = 0;
         ~WriteNote() { WipeBytes(record); }
     };
+    using Fits = std::function<bool(const std::string& document)>;
     ZVK_RESULT TakeReply(_ZVK_CONFIG_TYPE_E type, const std::string& body, void* record,
                          unsigned long channel, unsigned long id);
     ZVK_RESULT BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record, unsigned long channel,
-                          unsigned long id, std::string& document, WriteNote& note);
-    void WriteTaken(const WriteNote& note);
+                          unsigned long id, std::string& document, WriteNote& note,
+                          const Fits& fits = Fits());
+    void WriteTaken(WriteNote note);
     // Bytes the kept reads of this module hold in memory.
     std::size_t KeptFootprint();
 
@@ -195,11 +209,24 @@ private:
               unsigned long channel, unsigned long id);
     // Whether a read of the type keeps the camera's texts for its writes.
     static bool Keeps(const ConfigTypeEntry& entry);
+    // The kept read a write of type at channel and id takes its texts
+    // from, and where its record stands in that read's (null: none).
+    std::shared_ptr<KeptRead> KeptFor(const ConfigTypeEntry& entry, CBaseParam& codec,
+                                      unsigned long channel, unsigned long id,
+                                      uint32_t& keptOffset);
 
+    // What a read kept, and a write the camera took since: what the camera
+    // holds after it is worked out when a write needs it (a read after the
+    // write, as a page makes one, replaces both).
+    struct KeptSlot
+    {
+        std::shared_ptr<KeptRead> read;
+        std::shared_ptr<const WriteNote> taken;
+    };
     // The kept reads by type, channel and id (the id only for the codecs
     // whose read selects by it: an image profile, a stream's regions).
     std::mutex m_keptLock;
-    std::map<std::tuple<int32_t, unsigned long, unsigned long>, std::shared_ptr<KeptRead>> m_kept;
+    std::map<std::tuple<int32_t, unsigned long, unsigned long>, KeptSlot> m_kept;
 };
 
 }  // namespace NETSDK

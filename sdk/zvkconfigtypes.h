@@ -44,6 +44,8 @@
 //                           a write is the codec's document, with the
 //                           camera's text wherever the caller left the
 //                           value as read;
+//                           (a write of one entry of a list, the entry of the
+//                           read its codec names: CBaseParam::WrittenEntry);
 //                  NOKEEP   nothing: the type is not written, or its write
 //                           sends one entry of a list that does not tell which
 //                           entry of the read it is (DECISIONS 16)
@@ -84,7 +86,7 @@
     X(ZVK_CFG_IPFILTER, _ZVK_IPFILTER_CFG_S, 1, WHOLE, CParamIpFilter, "/cgi/network.cgi?get=ipfilter", "/cgi/network.cgi?set=ipfilter", "ipfilter.def", nullptr, FAILS, KEEP) \
     X(ZVK_CFG_WIFI_AP, _ZVK_WIFI_AP_MODE_CFG_S, 1, WHOLE, CParamWifiAP, "/cgi/network.cgi?get=wifiap", "/cgi/network.cgi?set=wifiap", "wifiap.def", nullptr, FAILS, KEEP) \
     X(ZVK_CFG_WIFI_STA, _ZVK_WIFI_STA_MODE_CFG_S, 1, WHOLE, CParamWifiSTA, "/cgi/network.cgi?get=wifista", "/cgi/network.cgi?set=wifista", "wifista.def", nullptr, FAILS, KEEP) \
-    X(ZVK_CFG_ACTION, _ZVK_ACTION_S, ZVK_MAX_ACTION, ENTRY, CParamAction, "/cgi/event.cgi?get=action", "/cgi/event.cgi?set=action", "action.def", nullptr, FAILS, NOKEEP) \
+    X(ZVK_CFG_ACTION, _ZVK_ACTION_S, ZVK_MAX_ACTION, ENTRY, CParamAction, "/cgi/event.cgi?get=action", "/cgi/event.cgi?set=action", "action.def", nullptr, FAILS, KEEP) \
     X(ZVK_CFG_SCHEME, _ZVK_SCHEME_CFG_S, ZVK_MAX_SCHEME, WHOLE, CParamScheme, "/cgi/event.cgi?get=scheme", "/cgi/event.cgi?set=scheme", "scheme.def", nullptr, FAILS, KEEP) \
     X(ZVK_CFG_ALARM_IO, _ZVK_DI_CFG_S, 1, WHOLE, CParamIO, "/cgi/event.cgi?get=alarm_io", "/cgi/event.cgi?set=alarm_io", "io.def", nullptr, FAILS, KEEP) \
     X(ZVK_CFG_AWB_53, _ZVK_AWB_CFG_S, 1, WHOLE, CParamAWB, "/cgi/media.cgi?get=awb", "/cgi/media.cgi?set=awb", "awb.def", nullptr, FAILS, KEEP) \

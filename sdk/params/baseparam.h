@@ -47,6 +47,12 @@ public:
     // whatever the id.
     virtual bool ReadsById() const { return false; }
 
+    // For a write that sends one entry of what a read fills: the entry of
+    // the read a write at that channel and id sends, or -1 when the write
+    // does not tell (an entry that names its own place, such as a preset's
+    // id the user may change).
+    virtual int WrittenEntry(unsigned long channel, unsigned long id) const { return -1; }
+
     // --- Password fields ------------------------------------------------
     // The camera expects a password as the lowercase hexadecimal text of its
     // RC4 encipherment under the field key (ParamSettings::FieldKey).

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace NETSDK {
 namespace fields {
@@ -95,10 +96,18 @@ void StoreName(char* field, std::size_t size, const std::string& text)
     std::memcpy(field, work.data(), size);
 }
 
-// The member of field f at `at`, as the keep compares it.
-keep::Member MemberOf(const Field& f, const unsigned char* at)
+// The texts of the fields of a block chosen by a value (an action's
+// parameters, which share their bytes with the other blocks) are told apart
+// by that value.
+uint16_t SubOf(const ElementDecl& d)
 {
-    keep::Member m = keep::Bytes(at, f.size);
+    return d.when ? static_cast<uint16_t>(d.whenValue) : 0;
+}
+
+// The member of field f at `at`, as the keep compares it.
+keep::Member MemberOf(const Field& f, const unsigned char* at, uint16_t sub)
+{
+    keep::Member m = keep::Bytes(at, f.size, sub);
     m.shift = f.shift;
     m.bits = f.bits;
     if (f.write == Wr::Password || f.read == Rd::Password || f.read == Rd::PasswordIfSent)
@@ -111,13 +120,15 @@ keep::Member MemberOf(const Field& f, const unsigned char* at)
         m.compare = keep::Compare::Float;
     else if (f.write == Wr::Percent)
         m.compare = keep::Compare::Percent;
+    else if (f.write == Wr::Millis)
+        m.compare = keep::Compare::Millis;
     return m;
 }
 
 void StoreField(Element* e, const Field& f, unsigned char* at, std::string& value);
 
 // Reads field f into its member at `at` and notes the camera's text of it.
-void ReadField(Element* e, const Field& f, unsigned char* at)
+void ReadField(Element* e, const Field& f, unsigned char* at, uint16_t sub)
 {
     if (f.read == Rd::None)
         return;
@@ -127,9 +138,20 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         return;
     // An empty value the camera sent is its value too (an address that is
     // none), but for a password, which a camera may send empty to hide it.
+    // Where the read rule passes over an empty value, the member's value
+    // (and text) is another element's, if one gave it.
     const bool secret = f.read == Rd::Password || f.read == Rd::PasswordIfSent;
-    if (value.empty() && (secret || f.name[0] == '\0' || !CHXml::HasAttribute(e, f.name)))
+    if (value.empty()) {
+        if (secret || f.name[0] == '\0' || !CHXml::HasAttribute(e, f.name))
+            return;
+        const bool empties = f.read == Rd::TextAlways || f.read == Rd::NameAlways
+                             || f.read == Rd::IpAlways || f.read == Rd::UInt10Always;
+        if (empties)
+            keep::Note(MemberOf(f, at, sub), value);
+        else
+            keep::NoteUntaken(MemberOf(f, at, sub), value);
         return;
+    }
     // A number the camera wrote as the codec writes it needs no text of its
     // own (most of a reply): the write's text is the same.
     const bool number = f.read == Rd::UInt || f.read == Rd::UInt10 || f.read == Rd::Atoi
@@ -139,11 +161,11 @@ void ReadField(Element* e, const Field& f, unsigned char* at)
         const uint64_t v = Load(at, f);
         if (value == (f.write == Wr::U ? U(static_cast<uint32_t>(v))
                                        : S(static_cast<int32_t>(static_cast<uint32_t>(v))))) {
-            keep::Stated(MemberOf(f, at));
+            keep::Stated(MemberOf(f, at, sub));
             return;
         }
     }
-    keep::Note(MemberOf(f, at), value);
+    keep::Note(MemberOf(f, at, sub), value);
 }
 
 // Stores the camera's text of field f (left in value; empty when it sent
@@ -184,7 +206,7 @@ void StoreField(Element* e, const Field& f, unsigned char* at, std::string& valu
         return;
     switch (f.read) {
     case Rd::UInt:
-        Store(at, f, CHString::StringToUInt(value, 0));
+        Store(at, f, paramtext::ToUInt(value));
         break;
     case Rd::UInt10:
         Store(at, f, CHString::StringToUInt(value, 10));
@@ -193,11 +215,11 @@ void StoreField(Element* e, const Field& f, unsigned char* at, std::string& valu
         Store(at, f, static_cast<uint32_t>(std::atoi(value.c_str())));
         break;
     case Rd::Int:
-        Store(at, f, static_cast<uint32_t>(CHString::StringToInt(value, 0)));
+        Store(at, f, static_cast<uint32_t>(paramtext::ToInt(value)));
         break;
     case Rd::Whole:
         if (WholeNumber(value))
-            Store(at, f, CHString::StringToUInt(value, 0));
+            Store(at, f, paramtext::ToUInt(value));
         break;
     case Rd::Float:
         StoreFloat(at, CHString::StringToFloat(value));
@@ -221,13 +243,13 @@ void StoreField(Element* e, const Field& f, unsigned char* at, std::string& valu
         CBaseParam::DecodePassword(value, text, f.size);
         break;
     case Rd::Millis:
-        Store(at, f, CHString::StringToUInt(value, 0) / 1000u);
+        Store(at, f, paramtext::ToUInt(value) / 1000u);
         break;
     case Rd::Name:
         StoreName(text, f.size, value);
         break;
     case Rd::Year:
-        Store(at, f, CHString::StringToUInt(value, 0) - 1900u);
+        Store(at, f, paramtext::ToUInt(value) - 1900u);
         break;
     case Rd::Percent:
         StoreFloat(at, static_cast<float>(CHString::StringToFloat(value) * 100.0));
@@ -257,7 +279,7 @@ struct Reader
         const ElementDecl& d = table.elements[index];
         for (uint16_t i = 0; i < d.fieldCount; ++i)
             ReadField(e, d.fields[i],
-                      static_cast<unsigned char*>(record) + Offset(d, d.fields[i], k));
+                      static_cast<unsigned char*>(record) + Offset(d, d.fields[i], k), SubOf(d));
         if (d.readHook)
             d.readHook(xml, e, record, k);
         for (int c = index + 1; c < table.elementCount; ++c)
@@ -313,15 +335,20 @@ struct Reader
                          [&](int i, Element* e) { Fields(index, e, uint32_t(i)); });
             break;
         case fields::Select::Keyed: {
+            // One element per entry: the first that names it (a later one
+            // of the same number is another element's, not this entry's).
             ElementList list(xml, d.path, context);
             std::string text;
+            std::vector<bool> taken(d.entries, false);
             for (int i = 0; i < list.Count(); ++i) {
                 Element* e = list.At(i);
                 if (!Attr(e, d.key, text))
                     continue;
-                const uint32_t entry = CHString::StringToUInt(text, 0);
-                if (entry < d.entries)
+                const uint32_t entry = paramtext::ToUInt(text);
+                if (entry < d.entries && !taken[entry]) {
+                    taken[entry] = true;
                     Fields(index, e, entry);
+                }
             }
             break;
         }
@@ -368,12 +395,8 @@ std::string Value(const Field& f, const unsigned char* at, uint32_t k, unsigned 
         return CBaseParam::RC4Encode(text, f.size);
     case Wr::Millis:
         return U(static_cast<uint32_t>(Load(at, f)) * 1000u);
-    case Wr::Name: {
-        // A character its end cuts short would take the closing quote.
-        std::string name = XmlEscape(FieldText(text, f.size));
-        name.resize(Utf8Boundary(name.data(), name.size()));
-        return name;
-    }
+    case Wr::Name:
+        return EscapeText(FieldText(text, f.size));
     case Wr::Year:
         return U(static_cast<uint32_t>(Load(at, f)) + 1900u);
     case Wr::Percent:
@@ -395,7 +418,8 @@ struct Writer
 
     // The text of field f of entry k as it goes: the camera's where the
     // member is as read (paramkeep.h); false when it stays out.
-    bool Text(const Field& f, uint32_t k, const unsigned char* at, std::string& value)
+    bool Text(const Field& f, uint32_t k, const unsigned char* at, uint16_t sub,
+              std::string& value)
     {
         switch (f.write) {
         case Wr::Channel:
@@ -408,15 +432,14 @@ struct Writer
             return true;   // the protocol's, as the codec writes it
         case Wr::Password:
             value = Value(f, at, k, channel, id);
-            return keep::Secret(MemberOf(f, at), value);
+            return keep::Secret(MemberOf(f, at, sub), value);
         case Wr::EscIfSet:
-            value = keep::Value(MemberOf(f, at), Value(f, at, k, channel, id));
+            value = keep::Value(MemberOf(f, at, sub), Value(f, at, k, channel, id));
             return !value.empty();
         default:
             // The codec's own text is made only where the camera's does
             // not go.
-            if (!keep::Camera(MemberOf(f, at), value,
-                              f.write == Wr::Name ? keep::Escape::Name : keep::Escape::Text))
+            if (!keep::Camera(MemberOf(f, at, sub), value))
                 value = Value(f, at, k, channel, id);
             return true;
         }
@@ -437,23 +460,34 @@ struct Writer
             if (f.write == Wr::None || f.name[0] == '\0')
                 continue;
             const unsigned char* at = static_cast<const unsigned char*>(record) + Offset(d, f, k);
-            if (Text(f, k, at, value))
+            if (Text(f, k, at, SubOf(d), value))
                 out += A(f.name, value);
         }
         out += d.open;
         for (uint16_t i = 0; i < d.fieldCount; ++i) {
             const Field& f = d.fields[i];
             if (f.name[0] == '\0' && f.write != Wr::None
-                && Text(f, k, static_cast<const unsigned char*>(record) + Offset(d, f, k), value))
+                && Text(f, k, static_cast<const unsigned char*>(record) + Offset(d, f, k), SubOf(d),
+                        value))
                 out += value;
         }
         if (d.writeHook)
             d.writeHook(record, k, out);
         for (int c = index + 1; c < table.elementCount; ++c) {
             const ElementDecl& child = table.elements[c];
-            if (child.parent != index
-                || (child.when && !Holds(d, *child.when, record, k, child.whenValue)))
+            if (child.parent != index)
                 continue;
+            if (child.when && !Holds(d, *child.when, record, k, child.whenValue)) {
+                // A block the value does not choose is not written: the
+                // camera drops it.
+                for (uint16_t i = 0; i < child.fieldCount; ++i)
+                    if (child.fields[i].size)
+                        keep::Omitted(MemberOf(child.fields[i],
+                                               static_cast<const unsigned char*>(record)
+                                                   + Offset(child, child.fields[i], k),
+                                               SubOf(child)));
+                continue;
+            }
             if (!Each(c, k))
                 return false;
         }
@@ -465,11 +499,27 @@ struct Writer
         return true;
     }
 
+    // Whether the bytes of entry k of element index changed since the read:
+    // its part of the record (an entry of its own stride), or its fields.
+    bool BytesChanged(const ElementDecl& d, uint32_t k) const
+    {
+        const auto* base = static_cast<const unsigned char*>(record);
+        if (d.stride)
+            return keep::BytesChanged(base + d.base + std::size_t(k) * d.stride, d.stride);
+        for (uint16_t i = 0; i < d.fieldCount; ++i)
+            if (d.fields[i].size && keep::BytesChanged(base + Offset(d, d.fields[i], k),
+                                                       d.fields[i].size))
+                return true;
+        return false;
+    }
+
     // Entry k of list element index, written as one entry (paramkeep.h).
     bool Entry(int index, uint32_t k)
     {
+        const ElementDecl& d = table.elements[index];
+        const bool keyed = d.select == Select::Keyed;
         bool ok = true;
-        keep::Entry(out, [&] { ok = One(index, k); }, table.elements[index].select == Select::Keyed);
+        keep::Entry(out, [&] { ok = One(index, k); }, keyed, !keyed && BytesChanged(d, k));
         return ok;
     }
 
@@ -509,6 +559,7 @@ ZVK_RESULT WriteFields(const Table& table, const void* record, std::string& out,
                        unsigned long channel, unsigned long id)
 {
     std::string doc = table.head;
+    const paramtext::DocumentScope document(table.head);
     Writer writer{table, record, doc, channel, id};
     for (int i = 0; i < table.elementCount; ++i)
         if (table.elements[i].parent < 0 && !writer.Each(i, 0))

@@ -39,10 +39,10 @@ namespace fields {
 enum class Rd : uint8_t
 {
     None,        // not read (a member only written)
-    UInt,        // StringToUInt, base 0; missing or empty: unchanged
+    UInt,        // paramtext::ToUInt (decimal or "0x" hexadecimal); missing or empty: unchanged
     UInt10,      // StringToUInt, base 10
     Atoi,        // C atoi
-    Int,         // StringToInt, base 0
+    Int,         // paramtext::ToInt
     Whole,       // only a whole number (paramio::ReadWholeUInt)
     Float,       // StringToFloat
     Atof,        // C atof, into a float member

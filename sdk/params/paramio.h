@@ -6,10 +6,11 @@
 //
 // Reading: an attribute that is missing or empty leaves its field unchanged
 // (unless a codec says otherwise); numbers are converted with
-// CHString::StringToUInt (base 0 unless stated: "0x.." hexadecimal and "0.."
-// octal are accepted, "-1" gives all bits set) and their low bits stored into
-// the field's width; texts are copied into their fixed field with a
-// terminating zero, cut on a UTF-8 character boundary when they do not fit.
+// paramtext::ToUInt (decimal, leading zeros included, or "0x.."
+// hexadecimal; "-1" gives all bits set) unless stated, and their low bits
+// stored into the field's width; texts are copied into their fixed field
+// with a terminating zero, cut on a UTF-8 character boundary when they do
+// not fit.
 //
 // Writing: every text taken from a record is read up to its first zero byte
 // or the end of its field and escaped for XML before it is inserted.
@@ -17,6 +18,7 @@
 
 #include "sdk/params/baseparam.h"
 #include "sdk/params/paramkeep.h"
+#include "sdk/params/paramtext.h"
 
 #include "core_base/chstring.h"
 #include "core_base/chxml.h"
@@ -31,6 +33,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace NETSDK {
 namespace paramio {
@@ -107,28 +110,17 @@ inline std::string FieldText(const char (&field)[N])
     return FieldText(field, N);
 }
 
-// A text escaped for an attribute value or element text. Tab, line feed and
-// carriage return go as character references: a reader turns them into
-// blanks where they stand as they are, and the camera sends them so. Bytes
-// that are not UTF-8 can make a reader take an escape's characters into a
-// multi-byte character; a character that the end then cuts short is
-// dropped, so the value can never swallow the quote that closes it.
+// A text escaped for an attribute value or element text of the document
+// being written (paramtext::Escape): "&", "<", ">", quotes, tab, line feed
+// and carriage return as references (a reader turns the last three into
+// blanks where they stand as they are, and the camera sends them so);
+// control characters, which XML cannot carry, left out. In a UTF-8
+// document a character a leading byte begins goes as it stands, and one
+// that the end cuts short is dropped, so the value can never swallow the
+// quote that closes it; in another encoding (GBK) every byte is its own.
 inline std::string EscapeText(const std::string& text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : XmlEscape(text)) {
-        if (c == '\t')
-            escaped += "&#9;";
-        else if (c == '\n')
-            escaped += "&#10;";
-        else if (c == '\r')
-            escaped += "&#13;";
-        else
-            escaped += c;
-    }
-    escaped.resize(Utf8Boundary(escaped.data(), escaped.size()));
-    return escaped;
+    return paramtext::Escape(text);
 }
 
 // The text of a field escaped for an attribute value or element text.
@@ -154,14 +146,15 @@ inline bool Attr(Element* e, const char* name, std::string& value)
     return !value.empty();
 }
 
-// StringToUInt(text, base), low bits into the field.
+// paramtext::ToUInt(text) (base 0) or StringToUInt(text, base), low bits
+// into the field.
 template <class T>
 inline bool ReadUInt(Element* e, const char* name, T& field, int base = 0)
 {
     std::string text;
     if (!Attr(e, name, text))
         return false;
-    StoreLow(field, CHString::StringToUInt(text, base));
+    StoreLow(field, base == 0 ? paramtext::ToUInt(text) : CHString::StringToUInt(text, base));
     keep::Note(keep::Of(field), text);
     return true;
 }
@@ -190,19 +183,21 @@ inline bool ReadWholeUInt(Element* e, const char* name, T& field)
     std::string text;
     if (!Attr(e, name, text) || !WholeNumber(text))
         return false;
-    StoreLow(field, CHString::StringToUInt(text, 0));
+    StoreLow(field, paramtext::ToUInt(text));
     keep::Note(keep::Of(field), text);
     return true;
 }
 
-// StringToInt(text, base), low bits into the field.
+// paramtext::ToInt(text) (base 0) or StringToInt(text, base), low bits
+// into the field.
 template <class T>
 inline bool ReadInt(Element* e, const char* name, T& field, int base = 0)
 {
     std::string text;
     if (!Attr(e, name, text))
         return false;
-    StoreLow(field, static_cast<uint32_t>(CHString::StringToInt(text, base)));
+    StoreLow(field, static_cast<uint32_t>(base == 0 ? paramtext::ToInt(text)
+                                                    : CHString::StringToInt(text, base)));
     keep::Note(keep::Of(field), text);
     return true;
 }
@@ -274,7 +269,7 @@ enum class MissingCh
 // How the text of "ch" is turned into a number.
 enum class ChDigits
 {
-    CNotation,  // StringToUInt, base 0 ("0x.." hexadecimal, "0.." octal)
+    CNotation,  // paramtext::ToUInt (decimal, or "0x.." hexadecimal)
     Decimal,    // C atoi: decimal digits up to the first other character
 };
 
@@ -301,7 +296,7 @@ inline bool SameChannel(uint32_t value, unsigned long channel)
 inline uint32_t ChannelNumber(const std::string& text, ChDigits digits)
 {
     return digits == ChDigits::Decimal ? static_cast<uint32_t>(std::atoi(text.c_str()))
-                                       : CHString::StringToUInt(text, 0);
+                                       : paramtext::ToUInt(text);
 }
 
 // The elements a path selects, in document order, released on destruction.
@@ -337,23 +332,26 @@ int ForEachChild(CHXml& xml, Element* owner, const char* path, int room, Apply a
     return n;
 }
 
-// The index rule of the list records: calls apply(index, e) for every
-// element of the path whose attribute `name` ("ch" or "id"), read in C
-// notation, is an index below room, in document order. An element without
-// the attribute (or with an empty one) or with an index beyond the array is
-// skipped.
+// The index rule of the list records: calls apply(index, e) for the first
+// element of the path whose attribute `name` ("ch" or "id", a number as
+// paramtext::ToUInt reads it) is that index below room, in document order.
+// An element without the attribute (or with an empty one), with an index
+// beyond the array or one an earlier element named is skipped.
 template <class Apply>
 void ForEachIndexed(CHXml& xml, const char* path, const char* name, uint32_t room, Apply apply)
 {
     ElementList list(xml, path);
+    std::vector<bool> taken(room, false);
     for (int i = 0; i < list.Count(); ++i) {
         Element* e = list.At(i);
         std::string text;
         if (!Attr(e, name, text))
             continue;
-        const uint32_t index = CHString::StringToUInt(text, 0);
-        if (index < room)
+        const uint32_t index = paramtext::ToUInt(text);
+        if (index < room && !taken[index]) {
+            taken[index] = true;
             apply(index, e);
+        }
     }
 }
 
@@ -478,7 +476,7 @@ int ForEachOnChannel(CHXml& xml, const char* path, unsigned long channel,
         std::string also;
         if (rule.also
             && (!Attr(e, rule.also, also)
-                || !SameChannel(CHString::StringToUInt(also, 0), rule.alsoValue)))
+                || !SameChannel(paramtext::ToUInt(also), rule.alsoValue)))
             continue;
         apply(e);
         ++applied;

@@ -29,6 +29,22 @@
 // camera stated nothing for the channel (noElement UNSTATED: the AI working
 // state) writes only the parts of its element the caller changed.
 //
+// One read, one rule: a member's text is the text of the element its value
+// came from. A reader that takes a member from several elements (every
+// element of a channel, every match) keeps the last element's text, or
+// none when that element spelled it as the codec does; an empty value a
+// reader passes over is the member's text only when no element gave it
+// one; a text that gave a part of a member (a grid's leading cells) only
+// when nothing else of the read gave the member.
+//
+// The camera's text goes back so that the camera reads what it sent
+// (paramtext.h): where its reply was read in UTF-8, the bytes a leading
+// byte took go as they stood; nothing goes that XML cannot carry.
+//
+// An entry a write leaves out (a segment switched off) is gone from the
+// camera once the write is taken: its texts lend nothing to what the slot
+// holds next.
+//
 // The codecs take part through two calls: their readers Note() each text
 // they store into a member, their writers ask Value() for each member they
 // write (the field tables of paramfields.h do both for every field; the
@@ -36,6 +52,8 @@
 // outside a scope, so a codec used alone reads and writes as it always
 // did.
 #pragma once
+
+#include "sdk/params/paramtext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +83,7 @@ enum class Compare : uint8_t
     Zero,      // a password: up to its first zero
     Float,     // a float as the codec writes it
     Percent,   // a float of percent as the codec writes it (its fraction)
+    Millis,    // 32-bit seconds written as milliseconds in 32 bits
 };
 
 // A member of the record as the keep compares it: its bytes (or, for a
@@ -103,11 +122,11 @@ Member Text(const char (&field)[N], uint16_t sub = 0)
     return m;
 }
 
-// How a camera's (decoded) text is escaped when it goes back.
+// Where a camera's text goes back.
 enum class Escape : uint8_t
 {
-    Text,   // paramio::EscapeText (values and texts)
-    Name,   // XmlEscape alone (the counted names)
+    Text,    // an attribute value or an element's text
+    Cdata,   // a CDATA section
 };
 
 // --- Reading ----------------------------------------------------------------
@@ -123,10 +142,20 @@ bool Noting(const void* at);
 
 // A text the reader stored that is the codec's own text of the value it
 // gave (a number as the codec writes it): nothing to keep, but the camera
-// stated the member.
+// stated the member (and an earlier element's text of it no longer holds).
 void Stated(const Member& member);
 
+// A text the camera sent for the member that the reader passed over (an
+// empty value): the member's text unless an element of the read gave the
+// member a value.
+void NoteUntaken(const Member& member, std::string_view text);
+
+// A text that gave only a part of the member (a grid's leading cells): the
+// member's text unless another element of the read gave the member too.
+void NotePart(const Member& member, std::string_view text);
+
 // --- Writing ----------------------------------------------------------------
+
 
 // The value text of member in the document being written: the camera's
 // text (escaped as `escape` says) when the write edits a kept read and the
@@ -156,15 +185,20 @@ bool Secret(const Member& member, std::string& value);
 
 // Writes one list entry through render(): inside it, camera texts go back
 // only while none of the entry's members that render writes changed; when
-// one did, the entry is written again without them. A list whose entries
-// the camera names by a key (the slot is the key: an entry cannot move)
-// takes its texts value by value: keyed.
-void EntryBegin(std::string& out, bool keyed = false);
+// one did, the entry goes as the codec writes it (from the first edited
+// value on; written again where a camera text went before it). A list whose
+// entries the camera names by a key (the slot is the key: an entry cannot
+// move) takes its texts value by value: keyed. An entry whose members'
+// bytes changed (changed: BytesChanged of them) is written as the codec
+// writes it from its start (and again with the camera's texts in the rare
+// case that none of its values changed), so that an edited entry is
+// written once.
+void EntryBegin(std::string& out, bool keyed = false, bool changed = false);
 bool EntryEnd(std::string& out);   // true: render again, then EntryEnd once more
 template <class Render>
-void Entry(std::string& out, Render render, bool keyed = false)
+void Entry(std::string& out, Render render, bool keyed = false, bool changed = false)
 {
-    EntryBegin(out, keyed);
+    EntryBegin(out, keyed, changed);
     render();
     if (EntryEnd(out)) {
         render();
@@ -172,10 +206,19 @@ void Entry(std::string& out, Render render, bool keyed = false)
     }
 }
 
+// Whether the record written holds other bytes than the kept read's at
+// [at, at + size) (false outside a write that takes a kept read's texts).
+bool BytesChanged(const void* at, std::size_t size);
+
 // Whether an element of the type that the caller did not change is left
 // out: inside such a part, true when nothing of it changed.
 void PartBegin(std::string& out);
 void PartEnd(std::string& out);
+
+// An entry of member (its texts member.sub to member.sub + count - 1) that
+// the write leaves out, so that the camera drops it: once the write is
+// taken, the camera holds none of its texts.
+void Omitted(const Member& member, int count = 1);
 
 }  // namespace keep
 
@@ -186,7 +229,9 @@ class KeptRead;
 class ReadScope
 {
 public:
-    ReadScope(const void* record, std::size_t size);
+    // reading: how the reply's texts were read (paramtext.h).
+    ReadScope(const void* record, std::size_t size,
+              paramtext::Reading reading = paramtext::Reading::Utf8);
     ~ReadScope();
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
@@ -238,6 +283,8 @@ public:
     // Whether the read stated any member (an unstated read leaves out of a
     // write the parts the caller did not change).
     bool Stated() const { return m_stated; }
+    // How the reply's texts were read.
+    paramtext::Reading Reading() const { return m_reading; }
     // Whether the camera holds a value of the member from a write it took
     // (where no text of its own is kept).
     bool Known(uint32_t offset, uint16_t sub) const;
@@ -255,37 +302,52 @@ private:
     std::vector<Text> m_texts;   // by offset and sub
     std::vector<std::pair<uint32_t, uint16_t>> m_known;   // sorted
     bool m_stated = false;
+    paramtext::Reading m_reading = paramtext::Reading::Utf8;
 };
 
 // While it lives, the codec writes on this thread of record (size bytes)
 // take the camera's texts from kept (null: the codec's own texts). An
 // unstated write leaves out the parts of the type's element that did not
-// change when the camera stated none of them.
+// change when the camera stated none of them. A record that is one entry
+// of what the read filled stands at keptOffset of the kept record.
 class WriteScope
 {
 public:
-    WriteScope(const KeptRead* kept, const void* record, std::size_t size, bool unstated);
+    WriteScope(const KeptRead* kept, const void* record, std::size_t size, bool unstated,
+               uint32_t keptOffset = 0);
     ~WriteScope();
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
 
+    // A kept text by its member's place in the kept record.
+    using Key = std::pair<uint32_t, uint16_t>;
+    // Before the write: the kept texts that do not go (the codec's own text
+    // of the value goes, as for an edit).
+    void Refuse(std::vector<Key> texts);
+    // After the write: the kept texts it took, each with the bytes it takes
+    // in the request once percent-encoded (as the write escaped it).
+    std::vector<std::pair<Key, std::size_t>> Taken() const;
+
     // What the camera holds when it takes the write: kept with the members
     // the write sent as the codec writes them (their camera texts gone), the
     // rest as read. Sent lists those members (a member that went with the
-    // camera's text is as the read gave it).
+    // camera's text is as the read gave it), by their place in the kept
+    // record.
     struct Written
     {
         uint32_t offset;
         uint16_t size;
         uint16_t sub;
+        uint16_t subs;   // its texts sub to sub + subs - 1
         uint8_t shift;
         uint8_t bits;
-        bool camera;   // the camera's text went (never in Sent)
+        bool secret;     // a password: the camera holds one though no text is kept
     };
     // Call once, after the write: what it sent (moved out of the scope).
     std::vector<Written> Sent();
     static std::shared_ptr<KeptRead> After(const KeptRead& kept, const void* record,
-                                           const std::vector<Written>& sent);
+                                           const std::vector<Written>& sent,
+                                           uint32_t keptOffset = 0);
 
     struct State;
 

@@ -16,7 +16,7 @@ using fields::Field;
 bool DetectionNotSupported(TARVIK::CHXml& xml)
 {
     const std::string code = xml.GetText("root/code");
-    return !code.empty() && CHString::StringToUInt(code, 0) == ZVK_DEV_NOT_SUPPORTED;
+    return !code.empty() && paramtext::ToUInt(code) == ZVK_DEV_NOT_SUPPORTED;
 }
 
 namespace {
@@ -36,10 +36,13 @@ std::string PointsXml(const _ZVK_AI_POINT_S* points)
     std::string out;
     for (int j = 0; j < ZVK_MAX_AI_POINT; ++j) {
         const _ZVK_AI_POINT_S& p = points[j];
-        keep::Entry(out, [&] {
-            out += " <point" + A("id", S(j)) + A("x", K(p.x, S(p.x))) + A("y", K(p.y, S(p.y)))
-                   + " />";
-        });
+        keep::Entry(
+            out,
+            [&] {
+                out += " <point" + A("id", S(j)) + A("x", K(p.x, S(p.x)))
+                       + A("y", K(p.y, S(p.y))) + " />";
+            },
+            false, keep::BytesChanged(&p, sizeof p));
     }
     return out;
 }
@@ -220,7 +223,7 @@ ZVK_RESULT CParamAiAreaRuleNum::Read(TARVIK::CHXml& xml, Record& r, unsigned lon
         *c.field = 4;
         const std::string text = xml.GetText(c.path);
         if (!text.empty())
-            *c.field = CHString::StringToUInt(text, 0);
+            *c.field = paramtext::ToUInt(text);
     }
     return ZVK_OK;
 }

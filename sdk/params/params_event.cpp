@@ -119,9 +119,12 @@ void ReadMotion(CHXml& xml, Element* e, void* record, uint32_t k)
                                                                           : 2 * ZVK_MOTION_BLOCK);
         CHString::HexStrToByte(block.c_str(), reinterpret_cast<char*>(r.block), digits,
                                sizeof r.block);
-        // A grid the camera wrote as the codec writes it needs no text.
+        // A grid the camera wrote as the codec writes it needs no text; a
+        // shorter one gave the leading cells alone.
         if (IsHexOf(block, r.block, sizeof r.block))
             keep::Stated(keep::Of(r.block));
+        else if (digits < 2 * ZVK_MOTION_BLOCK)
+            keep::NotePart(keep::Of(r.block), block);
         else
             keep::Note(keep::Of(r.block), block);
     }

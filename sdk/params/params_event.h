@@ -19,6 +19,11 @@ class CParamAction final
 {
 public:
     const fields::Table& Table() const override;
+    // A write sends the action numbered by its channel: that entry of a read.
+    int WrittenEntry(unsigned long channel, unsigned long) const override
+    {
+        return channel < ZVK_MAX_ACTION ? static_cast<int>(channel) : -1;
+    }
 };
 
 class CParamScheme final : public CTableParam<_ZVK_SCHEME_CFG_S[ZVK_MAX_SCHEME], ResultPolicy::Zero>

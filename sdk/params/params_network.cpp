@@ -30,8 +30,8 @@ constexpr Field kPort[] = {
 constexpr Field kMulticast[] = {VANTREL_FIELD_AS("port", multicast_port, Atoi, None)};
 constexpr fields::ElementDecl kElements[] = {
     Elem("net", "root/net", kNet, ">\n", "</net>\n"),
-    Elem("port", "root/net/port", kPort, " />\n", "", 0),
-    Elem("multicast", "root/net/multicast", kMulticast, nullptr, "", 0),
+    Elem("port", "port", kPort, " />\n", "", 0),
+    Elem("multicast", "multicast", kMulticast, nullptr, "", 0),
 };
 }  // namespace net
 VANTREL_CODEC_TABLE(CParamNet, kUtf8Head, net::kElements, "</root>\n")
@@ -52,7 +52,7 @@ constexpr Field kDns[] = {
 };
 constexpr fields::ElementDecl kElements[] = {
     Elem("eth", "root/eth", kEth, " >\n", "</eth>\n"),
-    Elem("dns", "root/eth/dns", kDns, " />\n", "", 0),
+    Elem("dns", "dns", kDns, " />\n", "", 0),
 };
 }  // namespace eth
 VANTREL_CODEC_TABLE(CParamEth, kUtf8Head, eth::kElements, "</root>")
@@ -83,7 +83,7 @@ constexpr Field kEntry[] = {
 };
 constexpr fields::ElementDecl kElements[] = {
     Elem("ipfilter", "root/ipfilter", kFilter, ">\n", "</ipfilter>\n"),
-    List(Elem("filter", "root/ipfilter/filter", kEntry, " />\n", "", 0), ZVK_MAX_IPFILTER, "id"),
+    List(Elem("filter", "filter", kEntry, " />\n", "", 0), ZVK_MAX_IPFILTER, "id"),
 };
 }  // namespace ipfilter
 VANTREL_CODEC_TABLE(CParamIpFilter, kUtf8Head, ipfilter::kElements, "</root>\n")
@@ -326,26 +326,31 @@ Split SplitPushAddress(const char* field, std::size_t width, PushAddress& a)
 // channel 0 apart. An address that cannot be taken apart into its parts (or
 // that was cut on reading) is left out, so the camera keeps it as it has it,
 // instead of being replaced by empty parts.
-void ReadPushAddresses(CHXml& xml, Element*, void* record, uint32_t)
+void ReadPushAddresses(CHXml& xml, Element* rtmp, void* record, uint32_t)
 {
     _ZVK_PLATFORM_RTMP_S& r = *static_cast<_ZVK_PLATFORM_RTMP_S*>(record);
-    ElementList list(xml, "root/rtmp/url");
+    // The addresses of the element read, the first of each channel and
+    // stream type.
+    ElementList list(xml, "url", rtmp);
+    bool taken[ZVK_MAX_RTMP_CHANNEL][ZVK_MAX_RTMP_STREAM] = {};
     for (int i = 0; i < list.Count(); ++i) {
         Element* e = list.At(i);
         std::string chText;
         std::string typeText;
         if (!Attr(e, "ch", chText) || !Attr(e, "streamtype", typeText))
             continue;
-        const int32_t ch = static_cast<int32_t>(CHString::StringToUInt(chText, 0));
-        const int32_t type = static_cast<int32_t>(CHString::StringToUInt(typeText, 0));
-        if (ch < 0 || type < 0 || ch >= ZVK_MAX_RTMP_CHANNEL || type >= ZVK_MAX_RTMP_STREAM)
+        const int32_t ch = static_cast<int32_t>(paramtext::ToUInt(chText));
+        const int32_t type = static_cast<int32_t>(paramtext::ToUInt(typeText));
+        if (ch < 0 || type < 0 || ch >= ZVK_MAX_RTMP_CHANNEL || type >= ZVK_MAX_RTMP_STREAM
+            || taken[ch][type])
             continue;
+        taken[ch][type] = true;
         const std::string parts[] = {CHXml::GetAttribute(e, "serverip"),
                                      CHXml::GetAttribute(e, "port"),
                                      CHXml::GetAttribute(e, "appname"),
                                      CHXml::GetAttribute(e, "streamid")};
         const std::string url = "rtmp://" + parts[0] + ":" +
-                                S(static_cast<int32_t>(CHString::StringToUInt(parts[1], 0))) + "/" +
+                                S(static_cast<int32_t>(paramtext::ToUInt(parts[1]))) + "/" +
                                 parts[2] + "/" + parts[3];
         auto& field = r.url[ch][type].url;
         CopyText(field, url);

@@ -105,17 +105,15 @@ namespace {
 
 // The text of an item: its leading text children (plain text or CDATA
 // sections) joined, so that a text written in several sections (a "]]>"
-// inside it) reads back whole. Only the field's width is kept of it.
+// inside it) reads back whole. The field keeps what fits of it; the whole
+// text is the camera's, kept for the writes that follow.
 std::string ItemText(Element* e)
 {
     std::string text;
     if (!e)
         return text;
-    for (const TiXmlNode* n = e->FirstChild(); n && n->ToText(); n = n->NextSibling()) {
+    for (const TiXmlNode* n = e->FirstChild(); n && n->ToText(); n = n->NextSibling())
         text += n->Value();
-        if (text.size() >= ZVK_OSD_TEXT_LEN)
-            break;
-    }
     return text;
 }
 
@@ -137,18 +135,32 @@ constexpr Field kOsd[] = {
     VANTREL_FIELDS(UInt, U, hoursystem, rotate, fontinvertcolorhigh, fontinvertcolorlow),
 };
 
+void ReadItemText(CHXml& xml, Element* e, const char* item, char (&field)[ZVK_OSD_TEXT_LEN])
+{
+    const std::string text = ItemText(xml.GetElement(item, e));
+    CopyText(field, text);
+    if (!text.empty())
+        keep::Note(keep::Text(field), text);
+}
+
 void ReadItemTexts(CHXml& xml, Element* e, void* record, uint32_t)
 {
     R& r = *static_cast<R*>(record);
-    CopyText(r.title_text, ItemText(xml.GetElement("title", e)));
-    CopyText(r.custom1_text, ItemText(xml.GetElement("custom1", e)));
-    CopyText(r.custom2_text, ItemText(xml.GetElement("custom2", e)));
+    ReadItemText(xml, e, "title", r.title_text);
+    ReadItemText(xml, e, "custom1", r.custom1_text);
+    ReadItemText(xml, e, "custom2", r.custom2_text);
 }
 
 template <char (R::*Text)[ZVK_OSD_TEXT_LEN]>
 void WriteItemText(const void* record, uint32_t, std::string& out)
 {
-    out += "<![CDATA[" + CdataSafe(FieldText(static_cast<const R*>(record)->*Text)) + "]]>";
+    const auto& field = static_cast<const R*>(record)->*Text;
+    std::string camera;
+    out += "<![CDATA[";
+    out += keep::Camera(keep::Text(field), camera, keep::Escape::Cdata)
+               ? camera
+               : CdataSafe(FieldText(field));
+    out += "]]>";
 }
 
 // The area of an item at offset `at` of the record.

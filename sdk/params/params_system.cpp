@@ -109,7 +109,7 @@ ZVK_RESULT CParamSys::Read(TARVIK::CHXml& xml, Record& record, unsigned long cha
             CopyText(reinterpret_cast<char*>(&record) + f.offset, f.size, value.data(),
                      value.size());
         else
-            StoreBytes(&record, f, CHString::StringToUInt(value, 0));
+            StoreBytes(&record, f, paramtext::ToUInt(value));
     }
     return ZVK_OK;
 }
@@ -161,7 +161,7 @@ ZVK_RESULT CParamSysCapability::Read(TARVIK::CHXml& xml, Record& record, unsigne
             continue;
         if (f.offset == offsetof(_ZVK_CAPABILITY_SYS_MODULE_S, sys_cap_rotate))
             record.valid = 1;
-        StoreBytes(&record, f, static_cast<uint32_t>(CHString::StringToInt(text, 0)));
+        StoreBytes(&record, f, static_cast<uint32_t>(paramtext::ToInt(text)));
     }
     return ZVK_OK;
 }
@@ -217,7 +217,7 @@ constexpr Field kSummer[] = {
 };
 constexpr fields::ElementDecl kElements[] = {
     Elem("ntp", "root/ntp", kNtp, ">\n", "</ntp>\n"),
-    Elem("summer", "root/ntp/summer", kSummer, ">\n", "</summer>\n", 0),
+    Elem("summer", "summer", kSummer, ">\n", "</summer>\n", 0),
     Within(Elem("begin", "begin", boundary::kFields, "/>\n", "", 1), offsetof(R, begin)),
     Within(Elem("end", "end", boundary::kFields, "/>\n", "", 1), offsetof(R, end)),
 };
@@ -267,7 +267,7 @@ ZVK_RESULT CParamUserLink::Read(TARVIK::CHXml& xml, Record& record, unsigned lon
             continue;
         if (link.field == &record.rtmplink)
             record.valid = 1;
-        StoreLow(*link.field, CHString::StringToUInt(text, 0));
+        StoreLow(*link.field, paramtext::ToUInt(text));
     }
     return ZVK_OK;
 }

@@ -127,7 +127,7 @@ void ReadSegment(TARVIK::CHXml&, TARVIK::CHXmlElement* element, _ZVK_SEGMENT_S& 
     }
     for (int i = 0; i < kSegmentAttrCount; ++i) {
         if (texts[i] && *texts[i])
-            SetField(segment, i, CHString::StringToUInt(texts[i], 0) & kSegmentAttrs[i].mask);
+            SetField(segment, i, paramtext::ToUInt(texts[i]) & kSegmentAttrs[i].mask);
     }
     // The segment is one entry: its texts go back while none of its values
     // changed (the whole segment is compared), noted once it is whole.
@@ -155,8 +155,11 @@ std::string GetSegmentXmlstr(const _ZVK_SEGMENT_S* segments, int count)
     std::string value;
     for (int i = 0; i < count; ++i) {
         const _ZVK_SEGMENT_S& s = segments[i];
-        if (!s.on)
+        if (!s.on) {
+            // Not written: the camera drops it.
+            keep::Omitted(keep::Of(s, 1), kSegmentAttrCount);
             continue;
+        }
         keep::Entry(out, [&] {
             out += "<segment" + A("id", U(uint32_t(i)));
             // The segment's values are one member: asked for together.
@@ -199,8 +202,11 @@ void ReadActions(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, int32_t* actio
 {
     paramio::ForEachChild(xml, owner, "action", ZVK_MAX_AI_ACTION, [&](int i, Element* e) {
         const std::string text = CHXml::GetText(e);
-        if (!text.empty()) {
-            actions[i] = static_cast<int32_t>(CHString::StringToUInt(text, 0));
+        if (text.empty()) {
+            // A link the camera did not state goes back unstated.
+            keep::NoteUntaken(keep::Of(actions[i]), text);
+        } else {
+            actions[i] = static_cast<int32_t>(paramtext::ToUInt(text));
             // A value the camera wrote as the codec writes it needs no text.
             const bool own = actions[i] >= 0 ? IsU(text, static_cast<uint32_t>(actions[i]))
                                              : text == S(actions[i]);

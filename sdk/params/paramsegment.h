@@ -30,7 +30,7 @@ void ReadSegments(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, _ZVK_SEGMENT_
                   int count);
 
 // The first ZVK_MAX_AI_ACTION "action" children of an element: each text that
-// is not empty gives the action index of its slot (StringToUInt, base 0).
+// is not empty gives the action index of its slot (paramtext::ToUInt).
 void ReadActions(TARVIK::CHXml& xml, TARVIK::CHXmlElement* owner, int32_t* actions);
 
 // "<action>n</action>\n" for each of the ZVK_MAX_AI_ACTION slots.

@@ -396,7 +396,7 @@ TEST(ParamChannelRule, WhichElementsBelongToAChannel)
                                  "<e n='d' ch='1' id='0'/>"
                                  "<e n='e' ch='0x1' id='1'/>" // hexadecimal: 1, or 0 by atoi
                                  "<e n='f' ch='-1'/>"
-                                 "<e n='g' ch='010'/>"        // octal 8, or 10 by atoi
+                                 "<e n='g' ch='010'/>"        // decimal 10 both ways
                                  "</root>",
                                  true));
     struct Case
@@ -411,7 +411,8 @@ TEST(ParamChannelRule, WhichElementsBelongToAChannel)
         {"C notation", {MissingCh::Skip}, 1, "de"},
         {"decimal", {MissingCh::Channel0, ChDigits::Decimal}, 0, "abce"},
         {"decimal 10", {MissingCh::Skip, ChDigits::Decimal}, 10, "g"},
-        {"octal 8", {MissingCh::Skip}, 8, "g"},
+        {"leading zero, decimal", {MissingCh::Skip}, 10, "g"},
+        {"never octal", {MissingCh::Skip}, 8, ""},
         {"minus one", {MissingCh::Channel0}, static_cast<unsigned long>(-1), "f"},
         {"with id", {MissingCh::Skip, ChDigits::CNotation, "id", 1}, 1, "e"},
         {"with id, missing ch", {MissingCh::Channel0, ChDigits::CNotation, "id", 1}, 0, "c"},

@@ -286,18 +286,25 @@ TEST(ParamVoiceFile, FillsNamedEntriesOnly)
 
 namespace {
 
+// One element per action: the first that names its number (a later one is
+// another element's); its parameter block only from an element that names
+// the block's type.
 TEST(ParamAction, BlockReadOnlyFromElementNamingItsType)
 {
     CParamAction codec;
     const std::string reply = Reply(
         "<action ch='3' valid='1'><record audio='1'/></action>"
-        "<action ch='3' action_type='2'><record streamid='4'/></action>");
+        "<action ch='3' action_type='2'><record streamid='4'/></action>"
+        "<action ch='4' action_type='2'><record streamid='5'/></action>");
     Actions once;
     std::memset(&once, 0, sizeof once);
     EXPECT_EQ(Parse(codec, reply, once.a), 0u);
-    EXPECT_EQ(once.a[3].action_type, 2);
-    EXPECT_EQ(once.a[3].param.record.streamid, 4u);
+    EXPECT_EQ(once.a[3].valid, 1);
+    EXPECT_EQ(once.a[3].action_type, 0);
+    EXPECT_EQ(once.a[3].param.record.streamid, 0u);
     EXPECT_EQ(once.a[3].param.record.audio, 0);
+    EXPECT_EQ(once.a[4].action_type, 2);
+    EXPECT_EQ(once.a[4].param.record.streamid, 5u);
     // A second reading of the same reply gives the same actions.
     Actions twice;
     std::memcpy(&twice, &once, sizeof once);

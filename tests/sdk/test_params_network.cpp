@@ -105,7 +105,7 @@ TEST(ParamEth, TextsAreEmptiedNumbersKept)
     auto r = EthSample();
     EXPECT_EQ(Parse(codec, Reply("<eth ondhcp='010' dhcp_mode='010' ip6='::1'><dns/></eth>"), &r),
               0u);
-    EXPECT_EQ(r.ondhcp, 8);            // base 0: octal
+    EXPECT_EQ(r.ondhcp, 10);           // decimal, leading zero included
     EXPECT_EQ(r.dhcp_mode, 10);        // base 10
     EXPECT_EQ(r.ip, 0xC0A8010Au);      // missing: kept
     EXPECT_STREQ(r.hostname, "");      // missing: emptied
@@ -361,7 +361,7 @@ TEST(ParamFtp, SelectsChannelAndClearsMissingTexts)
     EXPECT_STREQ(r.user, "");   // missing: emptied
     EXPECT_STREQ(r.psw, "");    // missing: emptied
     EXPECT_STREQ(r.path, "");
-    EXPECT_EQ(r.port, 8);       // base 0: octal
+    EXPECT_EQ(r.port, 10);      // decimal, leading zero included
     auto z = FtpSample();
     EXPECT_EQ(Parse(codec, reply, &z, 0), 0u);
     EXPECT_STREQ(z.psw, "admin");

@@ -537,8 +537,8 @@ TEST_F(ParamUser, ReadsEntriesById)
     EXPECT_EQ(rec.user[0].used, 1);
     EXPECT_STREQ(rec.user[0].newpwd, "untouched");
     EXPECT_STREQ(rec.user[1].name, "one");
-    EXPECT_STREQ(rec.user[3].name, "op");   // the later element has no name
-    EXPECT_EQ(rec.user[3].groupid, 2);      // ... but overwrites the group
+    EXPECT_STREQ(rec.user[3].name, "op");   // the first element of an id is the entry:
+    EXPECT_EQ(rec.user[3].groupid, 1);      // a later one of that id is not read
     EXPECT_EQ(std::string(rec.user[4].name), std::string(31, 'n'));
     for (int i : {2, 5, 6, 7})
         EXPECT_STREQ(rec.user[i].name, "") << i;

@@ -2,11 +2,13 @@
 // write, export, abilities), reply framing (split, oversize), results, the
 // refusals that send nothing, and the export's files, against a scripted
 // camera on 127.0.0.1.
+#include "scripted_camera.h"
 #include "test_sdk_transport_server.h"
 
 #include "sdk/netapp.h"
 #include "sdk/paramobj.h"
 #include "sdk/params/paramkeep.h"
+#include "sdk/params/paramtext.h"
 
 #include "xmlspans.h"
 #include "sdk/params/paramtable.h"
@@ -44,65 +46,6 @@ using namespace NETSDK;
 using namespace sdktest;
 
 namespace {
-
-const char kDecl[] = "<?xml version='1.0'?>";
-const char kAuthId[] = "p9q8r7s6";
-
-// A camera's CGI interface: logs in, then answers every other request with
-// the test's script. One connection may carry several requests.
-class ScriptedCamera
-{
-public:
-    using Answer = std::function<std::string(const std::string& target)>;
-
-    ScriptedCamera() : m_camera([this](const testsupport::FakeCamera::Request& r) { return reply(r); }) {}
-
-    void answer(Answer a)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_answer = std::move(a);
-    }
-    void split(std::size_t piece) { m_camera.split(piece, 3); }
-    // Whole reply text instead of a framed body (for broken heads).
-    void raw(bool on) { m_raw = on; }
-    std::vector<std::string> targets() { return m_camera.targets(); }
-    void clear() { m_camera.clear(); }
-    std::uint16_t port() const { return m_camera.port(); }
-    int connections() const { return m_camera.connections(); }
-
-private:
-    using Reply = testsupport::FakeCamera::Reply;
-
-    Reply reply(const testsupport::FakeCamera::Request& request)
-    {
-        const std::string& target = request.target;
-        Answer a;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            a = m_answer;
-        }
-        std::string body;
-        if (target.find("act=auth&") != std::string::npos)
-            body = std::string(kDecl) + "<root><authid>" + kAuthId + "</authid></root>";
-        else if (target.find("act=auth_logout") != std::string::npos)
-            body = std::string(kDecl) + "<root><code>0</code></root>";
-        else if (a)
-            body = a(target);
-        if (body == "<silent>")
-            return Reply::silent();
-        // In raw mode every reply ends its connection (a raw reply's framing
-        // is the test's own).
-        const bool raw = m_raw.load();
-        if (raw && target.find("act=auth") == std::string::npos)
-            return Reply::send(body, true);
-        return Reply::send(httpReply(body), raw);
-    }
-
-    std::mutex m_lock;
-    Answer m_answer;
-    std::atomic<bool> m_raw{false};
-    testsupport::FakeCamera m_camera;
-};
 
 // The module with its heartbeat schedule in reach.
 class ProbeParamObj : public CParamObj
@@ -1020,7 +963,6 @@ TEST_F(ExportTest, PerimeterExportsUnderItsReadRequest)
 // ---------------------------------------------------------------------------
 // Values a record cannot hold
 
-// The request document of a write target ("...&data=<percent-encoded>").
 // Every value of a document by its place (element names with the
 // identifying attributes and the rank among like siblings, then the
 // attribute's name), decoded.
@@ -1048,20 +990,13 @@ bool ValuesByPlace(const std::string& document, std::map<std::string, std::strin
     return true;
 }
 
-std::string WrittenDocument(const std::string& target)
-{
-    const std::size_t at = target.find("&data=");
-    if (at == std::string::npos)
-        return std::string();
-    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(target.substr(at + 6)))
-        .toStdString();
-}
 
 // The values a camera keeps that its fields cannot hold (a port beyond 16
 // bits or below 0, a flag of -1 or "x", an address that is none, a text
-// with characters XML cannot carry): read and saved untouched, each goes
-// back as the camera sent it; one the record now holds differently (the
-// user's edit) goes as the record holds it.
+// with line breaks): read and saved untouched, each goes back as the camera
+// sent it (a text with characters XML cannot carry, as much of it as XML
+// carries); one the record now holds differently (the user's edit) goes as
+// the record holds it.
 TEST_F(ParamObjTest, ValuesTheRecordCannotHoldGoBackAsRead)
 {
     struct Case
@@ -1100,7 +1035,7 @@ TEST_F(ParamObjTest, ValuesTheRecordCannotHoldGoBackAsRead)
          {"ip='192.168.1.101'", "submask='abc'"}},
         {"texts with control characters", ZVK_CFG_DDNS,
          "<ddns on='1' type='2' account='a&#10;b&#9;c' name='n\x01" "b' pwd='' port='80' />",
-         {"account='a&#10;b&#9;c'", "port='80'", "name='n\x01" "b'"}, {},
+         {"account='a&#10;b&#9;c'", "port='80'", "name='nb'"}, {},
          [](void* r) { std::strcpy(static_cast<_ZVK_DDNS_CFG_S*>(r)->name, "host"); },
          {"name='host'"}},
     };
@@ -1137,11 +1072,10 @@ TEST_F(ParamObjTest, ValuesTheRecordCannotHoldGoBackAsRead)
     }
 }
 
-// What was kept goes with the read it came from: a failed read forgets it,
-// and another camera's module never had it.
 // A camera's text whose length makes the write pass the request's limit
-// while the codec's own write fits: the save goes, as the codec writes the
-// record (the user's values are not refused for what the camera sent).
+// while the codec's own text of it fits: the save goes, with the codec's
+// text of that value (the user's values are not refused for what the camera
+// sent) and the camera's texts of the others.
 TEST_F(ParamObjTest, ACameraTextTooLongForARequestGivesWayToTheCodecsWrite)
 {
     const std::string flag(9000, '"');   // 9,000 bytes, each percent-encoded as 3 or more
@@ -1178,7 +1112,9 @@ TEST_F(ParamObjTest, ACameraTextTooLongForARequestGivesWayToTheCodecsWrite)
     EXPECT_NE(WrittenDocument(camera.targets()[0]).find(" rtspsport='0322'"), std::string::npos);
 }
 
-TEST_F(ParamObjTest, KeptValuesEndWithAFailedRead)
+// A failed read (a busy camera's code alone) keeps what the last good read
+// kept: the save after it sends the camera's own texts.
+TEST_F(ParamObjTest, KeptValuesOutliveAFailedRead)
 {
     std::string reply = std::string(kDecl)
                         + "<root><rtsp authorized='1' port='99999999999' videoflag='v' "
@@ -1190,12 +1126,16 @@ TEST_F(ParamObjTest, KeptValuesEndWithAFailedRead)
     });
     _ZVK_RTSP_CFG_S rtsp{};
     ASSERT_EQ(module.GetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
-    reply = std::string(kDecl) + "<root></root>";
-    EXPECT_NE(module.GetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
-    camera.clear();
-    ASSERT_EQ(module.SetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
-    ASSERT_EQ(camera.targets().size(), 1u);
-    EXPECT_NE(WrittenDocument(camera.targets()[0]).find(" port='59391'"), std::string::npos);
+    for (const char* failed : {"<root></root>", "<root><code>-1</code></root>"}) {
+        SCOPED_TRACE(failed);
+        reply = std::string(kDecl) + failed;
+        EXPECT_NE(module.GetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
+        camera.clear();
+        ASSERT_EQ(module.SetParam(ZVK_CFG_RTSP, &rtsp, 0, 0), ZVK_OK);
+        ASSERT_EQ(camera.targets().size(), 1u);
+        EXPECT_NE(WrittenDocument(camera.targets()[0]).find(" port='99999999999'"),
+                  std::string::npos);
+    }
 }
 
 // The seeds of the codec fuzz target, each a camera's reply of one type:
@@ -1251,7 +1191,12 @@ TEST_F(ParamObjTest, EverySeedsHostileValuesGoBackAsRead)
                 if (IsSecretAttribute(v.first.substr(v.first.rfind('@') + 1)))
                     continue;
                 if (r != read.end() && v.first.find("@#text") == std::string::npos) {
-                    EXPECT_EQ(v.second, r->second) << v.first;
+                    // What XML cannot carry (a control character) stays out.
+                    std::string carried;
+                    for (char c : r->second)
+                        if (!paramtext::Uncarried(static_cast<unsigned char>(c)))
+                            carried += c;
+                    EXPECT_EQ(v.second, carried) << v.first;
                     ++written;
                 }
             }

@@ -286,18 +286,36 @@ void LoopbackServer::acceptLoop()
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ++m_accepted;
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_open.push_back(fd);
-        m_threads.emplace_back([this, fd] {
-            m_serve(fd, m_stopping);
-            std::lock_guard<std::mutex> g(m_lock);
-            for (auto it = m_open.begin(); it != m_open.end(); ++it)
-                if (*it == fd) {
-                    m_open.erase(it);
-                    break;
+        // The threads of handlers that returned are joined here, so that a
+        // server taking many connections holds few threads.
+        std::vector<std::thread> finished;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (auto it = m_threads.begin(); it != m_threads.end();) {
+                const auto done = std::find(m_done.begin(), m_done.end(), it->get_id());
+                if (done == m_done.end()) {
+                    ++it;
+                    continue;
                 }
-            ::close(fd);
-        });
+                m_done.erase(done);
+                finished.push_back(std::move(*it));
+                it = m_threads.erase(it);
+            }
+            m_open.push_back(fd);
+            m_threads.emplace_back([this, fd] {
+                m_serve(fd, m_stopping);
+                std::lock_guard<std::mutex> g(m_lock);
+                for (auto it = m_open.begin(); it != m_open.end(); ++it)
+                    if (*it == fd) {
+                        m_open.erase(it);
+                        break;
+                    }
+                ::close(fd);
+                m_done.push_back(std::this_thread::get_id());
+            });
+        }
+        for (std::thread& t : finished)
+            t.join();
     }
 }
 

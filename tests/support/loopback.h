@@ -104,6 +104,7 @@ private:
     std::mutex m_lock;
     std::vector<int> m_open;
     std::vector<std::thread> m_threads;
+    std::vector<std::thread::id> m_done;   // handlers that returned, not yet joined
 };
 
 }  // namespace testsupport

@@ -43,31 +43,9 @@ done
 if [ ${#plants[@]} -eq 0 ]; then
     plants=("$here"/*.patch)
 fi
-src="$work/src"
-build="$work/build"
-logs="$work/logs"
-mkdir -p "$work" "$logs"
-
-# The copy: the caller's HEAD, then its uncommitted changes. Checking out
-# rewrites only the files that differ, so the build stays incremental.
-commit=$(git -C "$repo" rev-parse HEAD)
-if [ ! -d "$src/.git" ]; then
-    git clone --quiet --no-checkout "$repo" "$src"
-fi
-git -C "$src" fetch --quiet "$repo" "$commit"
-git -C "$src" checkout --quiet --force --detach "$commit"
-git -C "$src" clean -fdq
-git -C "$repo" diff --binary HEAD > "$work/local.diff"
-if [ -s "$work/local.diff" ]; then
-    git -C "$src" apply --whitespace=nowarn "$work/local.diff"
-    echo "checking $commit with the uncommitted changes of $repo"
-else
-    echo "checking $commit"
-fi
-
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$logs/configure.log"
-fi
+# shellcheck source=../../support/plants_copy.sh
+source "$repo/tests/support/plants_copy.sh"
+plants_copy "$repo" "$work"
 
 # Builds the test program; false when it does not build.
 build_tests() {
