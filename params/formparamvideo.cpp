@@ -485,7 +485,7 @@ void FormParamVideo::Load()
     std::map<int, _ZVK_VIDEO_ENC_S> kept;
     for (auto it = m_streamEdits.begin(); it != m_streamEdits.end();) {
         const int s = it->first;
-        if (again && s != m_stream && s >= 0 && s <= kMaxStream && !it->second.marked.empty()) {
+        if (again && s != m_stream && s >= 0 && s <= kMaxStream && !it->second.editing.marked.empty()) {
             kept[s] = m_video->venc[s];
             ++it;
         } else {
@@ -801,7 +801,15 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
 
 void FormParamVideo::ShowStoredRateAndQuality()
 {
-    m_bitrate->setText(QString::number(ShownBlock(m_bitrate).bitrate));
+    // The stream's own rate is what the field is filled with; the user's
+    // own number, where there is one, is shown over it and compared with
+    // it. A number the user typed that a refill replaced by the stream's
+    // rate is gone from the screen: the field is no edit then.
+    const bool mine = IsChanged(m_bitrate);
+    m_bitrate->setText(QString::number(Block(m_encodeFields->Base()).bitrate));
+    Watch().Refilled(m_bitrate);
+    if (mine)
+        m_bitrate->setText(QString::number(Block(*m_video).bitrate));
     SelectQuality(ShownBlock(m_quality).qulity);
 }
 
@@ -861,7 +869,9 @@ void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
         return;
     // The edits made on the stream shown so far stay in its block; what the
     // lists show for the next stream is not the user's.
-    m_streamEdits[m_stream] = Watch().EndEditing(*m_encodeFields);
+    StreamEdits& left = m_streamEdits[m_stream];
+    left.shown = Watch().ShownStates({m_encodeFields.get()});
+    left.editing = Watch().EndEditing(*m_encodeFields);
     m_stream = m_streamId->itemData(index).toInt();
     const int channel = m_channel;
     const int stream = m_stream;
@@ -886,7 +896,7 @@ void FormParamVideo::ResumeStream(int stream)
     const auto it = m_streamEdits.find(stream);
     if (it == m_streamEdits.end() || stream != m_stream || !m_video.IsRead())
         return;
-    const CameraFormWatch::Editing editing = std::move(it->second);
+    const CameraFormWatch::Editing editing = std::move(it->second.editing);
     m_streamEdits.erase(it);
     // The lists show the block with the edits kept in it; compared with
     // what they showed as read, those are the user's edits again: the block
@@ -896,6 +906,32 @@ void FormParamVideo::ResumeStream(int stream)
     Block(*m_video) = Block(m_video.AsRead());
     m_encodeFields->Rebase(m_video.AsRead(), from, from + sizeof(_ZVK_VIDEO_ENC_S));
     Watch().ResumeEditing(editing);
+}
+
+void FormParamVideo::SettleSavedStream(int stream, const CameraFormWatch::ControlStates& atClick)
+{
+    // Shown at the write's end, the stream's controls were settled by the
+    // form base; kept for a later showing, its edits are settled here as
+    // they would have been.
+    const auto it = m_streamEdits.find(stream);
+    if (it == m_streamEdits.end())
+        return;
+    CameraFormWatch::Editing& editing = it->second.editing;
+    auto stateIn = [](const CameraFormWatch::ControlStates& states, const QWidget* control) {
+        const auto at = std::find_if(states.begin(), states.end(),
+                                     [control](const auto& s) { return s.first == control; });
+        return at == states.end() ? QVariant() : at->second;
+    };
+    for (auto& [control, filled] : editing.filled) {
+        const QVariant sent = stateIn(atClick, control);
+        if (!sent.isValid())
+            continue;
+        filled = sent;
+        // Left showing what was sent: no edit any more.
+        if (stateIn(it->second.shown, control) == sent)
+            editing.marked.erase(std::remove(editing.marked.begin(), editing.marked.end(), control),
+                                 editing.marked.end());
+    }
 }
 
 void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)
@@ -978,15 +1014,21 @@ void FormParamVideo::on_pushButton_save_encode_clicked()
     const unsigned long stream = unsigned(StreamIndex());
     // The camera in focus alone, at the stream's own key, the encoding
     // fields' edits alone (the video input as the camera has it). The write
-    // the camera took is the record's last read from then on, so a later
-    // video-input save sends this encoding; the record is not read again,
-    // which would drop the video-input edits not saved yet (a crop moved).
+    // the camera took is the record's last read from then on, and the read
+    // after it keeps the video-input edits not saved yet (a crop moved).
+    const int saved = m_stream;
+    const CameraFormWatch::ControlStates atClick = Watch().ShownStates({m_encodeFields.get()});
+    const ReadTag tag = m_video.Tag();
     Save(m_video,
          SaveTo::At({channel, 0})
              .Writing({channel, stream})
              .Focus()
              .Tip(m_tip)
-             .Carrying({m_encodeFields.get()}));
+             .Carrying({m_encodeFields.get()}))
+        .Done([this, saved, atClick, tag](Outcome o) {
+            if (o == Outcome::Written && m_video.IsRead() && m_video.Tag() == tag)
+                SettleSavedStream(saved, atClick);
+        });
 }
 
 void FormParamVideo::on_pushButton_refresh_encode_clicked()
@@ -1013,13 +1055,10 @@ void FormParamVideo::on_pushButton_save_vi_clicked()
     const unsigned long stream = unsigned(StreamIndex());
     // The video-input fields alone copied in; the stream's block goes out as
     // the record holds it (as read, or as read again after an encoding save).
-    Save(m_video, SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi).Carrying({m_inputFields.get()}))
-        .Done([this](Outcome o) {
-            if (o == Outcome::Refused)
-                return;
-            OnRequestParam();
-            ScheduleRead();
-        });
+    // The read after a write the camera took shows the channel and stream
+    // saved (or those the user chose meanwhile), never the first channel: a
+    // Save clicked meanwhile goes where it was clicked.
+    Save(m_video, SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi).Carrying({m_inputFields.get()}));
 }
 
 void FormParamVideo::on_pushButton_refresh_vi_clicked()

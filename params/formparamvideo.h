@@ -153,6 +153,11 @@ private:
     // The stream shown again (its lists filled from its block): its edits
     // of an earlier showing are the user's again, its block's base as read.
     void ResumeStream(int stream);
+    // An encoding save of stream the camera took while another stream was
+    // shown: what its controls showed at the click (atClick) is what they
+    // are filled with from now on, and an edit the user made after the
+    // click stays one against that.
+    void SettleSavedStream(int stream, const CameraFormWatch::ControlStates& atClick);
     // Whether the user changed one of these controls since the last read.
     bool Picked(std::initializer_list<const QWidget*> controls) const;
 
@@ -163,9 +168,15 @@ private:
     int m_channel = 0;
     int m_stream = 1;
     // The encoder edits of each stream shown before, against what its
-    // controls were filled with then: the stream shown again, they are the
-    // user's edits again (put back, a control sends the camera's value).
-    std::map<int, CameraFormWatch::Editing> m_streamEdits;
+    // controls were filled with then, and what they showed when another
+    // stream was shown: the stream shown again, they are the user's edits
+    // again (put back, a control sends the camera's value).
+    struct StreamEdits
+    {
+        CameraFormWatch::Editing editing;
+        CameraFormWatch::ControlStates shown;
+    };
+    std::map<int, StreamEdits> m_streamEdits;
     Abilities m_abilities;
     bool m_haveAbilities = false;
     bool m_haveRate = false;

@@ -748,3 +748,174 @@ TEST(VideoForm, SavedStreamIsShownAgainAndAnotherStreamsEditStays)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].venc[1].keyinterval, 50);
 }
+
+namespace {
+
+// Waits for everything a click or a change started, gates open.
+void Idle(FormParamVideo& form)
+{
+    FormsFixture::settle();
+    EXPECT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+}
+
+// The cameras of Script({}) with two channels, the second holding key
+// interval 40 in its main stream (the first 50).
+std::function<void(FormsSdk&)> TwoChannels()
+{
+    return [](FormsSdk& sdk) {
+        Script({})(sdk);
+        for (int n = 1; n <= 2; ++n) {
+            _ZVK_SYS_INFO_S info{};
+            info.streamnum = 3;
+            info.channelnum = 2;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(n), info);
+            R second = Record();
+            second.venc[1].keyinterval = 40;
+            sdk.Put<ZVK_CFG_VIDEO>(IpOf(n), second, 1);
+        }
+    };
+}
+
+}  // namespace
+
+// An encoding save the camera holds while the user shows another stream:
+// once it is over and the saved stream is shown again, the value saved is
+// what the camera holds. A control put back to what it showed before the
+// save is an edit against the saved value (the save sends what the screen
+// shows); one the user changed during the save stays the user's.
+TEST(VideoForm, StreamSwitchedDuringAHeldSaveThenPutBackSendsTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        QString during;    // typed while the save is held ("": nothing)
+        QString shown;     // the saved stream shown again
+        QString final;     // typed before the next save
+        uint16_t sent;
+    };
+    const Case cases[] = {
+        {"put back to the value before the save", "", "60", "50", 50},
+        {"the saved value kept", "", "60", "60", 60},
+        {"typed during the save", "70", "70", "70", 70},
+        {"typed during the save, then the saved value", "70", "70", "60", 60},
+        {"typed during the save, then the value before", "70", "70", "50", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormsFixture f(1, Script({}));
+        FormParamVideo form(nullptr, &f.app);
+        Load(f, form);
+        auto* stream = Find<QComboBox>(form, "comboBox_streamId");
+        auto* gop = Find<QLineEdit>(form, "lineEdit_gop");
+        gop->setText("60");
+        f.sdk.writeGate.Close();
+        Find<QAbstractButton>(form, "pushButton_save_encode")->click();
+        ASSERT_TRUE(WaitAtGate(f.sdk.writeGate)) << "the encoding save's write";
+        if (!c.during.isEmpty())
+            gop->setText(c.during);
+        stream->setCurrentIndex(1);   // the sub stream, while the camera holds the write
+        FormsFixture::settle();
+        f.sdk.writeGate.Open();
+        Idle(form);
+        EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1)).venc[1].keyinterval, 60);
+        EXPECT_EQ(stream->currentIndex(), 1) << "the stream the user chose meanwhile";
+        EXPECT_EQ(gop->text(), "50") << "the sub stream's own interval";
+        stream->setCurrentIndex(0);
+        Idle(form);
+        EXPECT_EQ(gop->text(), c.shown);
+        gop->setText(c.final);
+        Idle(form);
+        f.sdk.clearLog();
+        Click(form, "pushButton_save_encode");
+        std::vector<FormsSdk::Write> raw;
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(raw[0].index, 1u);
+        EXPECT_EQ(sent[0].venc[1].keyinterval, c.sent) << "what the screen shows";
+    }
+}
+
+// A "Rotation and Mirror" save on the second channel: the read after it
+// shows the second channel again (not the first), and an encoding Save
+// clicked while the save ran goes to the second channel with what was typed
+// there.
+TEST(VideoForm, ChannelSavedIsShownAfterTheSaveAndAClickMeanwhileGoesThere)
+{
+    FormsFixture f(1, TwoChannels());
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* channel = Find<QComboBox>(form, "comboBox_chn");
+    ASSERT_EQ(channel->count(), 2);
+    channel->setCurrentIndex(1);
+    Idle(form);
+    auto* gop = Find<QLineEdit>(form, "lineEdit_gop");
+    ASSERT_EQ(gop->text(), "40") << "the second channel's interval";
+    SelectValue(Find<QComboBox>(form, "comboBox_mirror"), 3);
+    f.sdk.clearLog();
+    f.sdk.writeGate.Close();
+    Find<QAbstractButton>(form, "pushButton_save_vi")->click();
+    ASSERT_TRUE(WaitAtGate(f.sdk.writeGate)) << "the video-input save's write";
+    gop->setText("77");
+    Find<QAbstractButton>(form, "pushButton_save_encode")->click();   // taken after the first
+    FormsFixture::settle();
+    f.sdk.writeGate.Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountWrites(f.sdk, ZVK_CFG_VIDEO) >= 2; }, 20000))
+        << "the encoding save clicked meanwhile";
+    Idle(form);
+    std::vector<FormsSdk::Write> raw;
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(raw[0].channel, 1u);
+    EXPECT_EQ(sent[0].mirror, 3);
+    EXPECT_EQ(raw[1].channel, 1u) << "the encoding save goes to the channel it was typed on";
+    EXPECT_EQ(raw[1].index, 1u);
+    EXPECT_EQ(sent[1].venc[1].keyinterval, 77);
+    EXPECT_EQ(sent[1].mirror, 3) << "the second channel's input as saved";
+    EXPECT_EQ(channel->currentIndex(), 1) << "the channel saved is shown after the saves";
+    EXPECT_EQ(gop->text(), "77");
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1), 0).venc[1].keyinterval, 50) << "the first channel untouched";
+    for (const auto& r : f.sdk.reads())
+        if (r.type == ZVK_CFG_VIDEO)
+            EXPECT_EQ(r.channel, 1u) << "every read after the save is of the second channel";
+}
+
+// A bit rate the camera holds outside the range (0): changed with the
+// encoder, typed, and the encoder put back, the field shows the camera's 0
+// again: that screen saves as the untouched one does (no refusal, the 0 as
+// read), and the user's own number still goes, or is refused, as typed.
+TEST(VideoForm, BitrateShownAsReadAfterTheEncoderPutBackIsNoEdit)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Script({})(sdk);
+        R r = Record();
+        r.venc[1].bitrate = 0;
+        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+    });
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* encoder = Find<QComboBox>(form, "comboBox_encodeType");
+    auto* bitrate = Find<QLineEdit>(form, "lineEdit_bitrate");
+    ASSERT_EQ(bitrate->text(), "0");
+    SelectValue(encoder, 6);
+    Idle(form);
+    bitrate->setText("1");
+    SelectValue(encoder, 1);
+    Idle(form);
+    ASSERT_EQ(bitrate->text(), "0") << "the camera's rate shown again";
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    EXPECT_EQ(TipText(form), "Configuration success!");
+    auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(sent.size(), 1u);
+    R want = Record();
+    want.venc[1].bitrate = 0;
+    EXPECT_EQ(std::memcmp(&sent[0], &want, sizeof want), 0) << "the record as read";
+    // Typed now, the number is the user's: refused outside the range.
+    bitrate->setText("1");
+    Idle(form);
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    EXPECT_EQ(TipText(form), "Please enter a number from 64 to 99998!");
+    EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_VIDEO), 0);
+}
