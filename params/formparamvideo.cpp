@@ -480,13 +480,19 @@ void FormParamVideo::Load()
     const int channel = m_channel;
     // A read shows the main stream; the read after a save the camera took
     // shows the stream the user saved, and the edits kept in the blocks of
-    // the other streams shown before stay theirs.
+    // the other streams shown before stay theirs. The stream shown keeps
+    // its edits across that read as another stream does: its lists are
+    // filled from the block read with the edited fields in it (a list that
+    // depends on an edited one shows the entries of the user's choice), and
+    // the edits are the user's again once the lists are in (ResumeStream).
     const bool again = Jobs().LoadsAfterWrite() && m_video.IsRead();
-    std::map<int, _ZVK_VIDEO_ENC_S> kept;
+    if (again)
+        KeepShownStream();
+    std::map<int, KeptBlock> kept;
     for (auto it = m_streamEdits.begin(); it != m_streamEdits.end();) {
         const int s = it->first;
-        if (again && s != m_stream && s >= 0 && s <= kMaxStream && !it->second.editing.marked.empty()) {
-            kept[s] = m_video->venc[s];
+        if (again && s >= 0 && s <= kMaxStream && !it->second.editing.marked.empty()) {
+            kept[s] = KeptBlock{m_video->venc[s], it->second.fields};
             ++it;
         } else {
             it = m_streamEdits.erase(it);
@@ -508,8 +514,8 @@ void FormParamVideo::Load()
         m_inputFields->Load(&*m_video);
         m_encodeFields->Load(&*m_video);
         for (const auto& [s, block] : kept) {
-            m_video->venc[s] = block;
             const std::size_t from = BlockOffset(s);
+            block.Into(m_video->venc[s], from);
             m_encodeFields->Rebase(*m_video, from, from + sizeof(_ZVK_VIDEO_ENC_S));
         }
     });
@@ -529,6 +535,43 @@ void FormParamVideo::Load()
                             return true;
                         });
     AppendEncoderSteps(job, true);
+    job.Then([this, stream]() { ResumeStream(stream); });
+}
+
+void FormParamVideo::KeepShownStream()
+{
+    StreamEdits& shown = m_streamEdits[m_stream];
+    shown.shown = Watch().ShownStates({m_encodeFields.get()});
+    shown.editing = Watch().EndEditing(*m_encodeFields);
+    // Its fields the edits write go over the block read; the rest is the
+    // camera's as read again (a value it kept otherwise than written).
+    shown.fields.clear();
+    for (const QWidget* control : shown.editing.marked)
+        for (const auto& field : m_encodeFields->Declared(control))
+            shown.fields.push_back(field);
+    // What the controls the user did not change show comes from the read.
+    auto& filled = shown.editing.filled;
+    const auto& marked = shown.editing.marked;
+    filled.erase(std::remove_if(filled.begin(), filled.end(),
+                                [&marked](const auto& f) {
+                                    return std::find(marked.begin(), marked.end(), f.first) == marked.end();
+                                }),
+                 filled.end());
+}
+
+void FormParamVideo::KeptBlock::Into(_ZVK_VIDEO_ENC_S& read, std::size_t from) const
+{
+    if (fields.empty()) {
+        read = block;
+        return;
+    }
+    auto* to = reinterpret_cast<unsigned char*>(&read);
+    const auto* kept = reinterpret_cast<const unsigned char*>(&block);
+    for (const auto& [at, size] : fields) {
+        if (at < from || at + size > from + sizeof(_ZVK_VIDEO_ENC_S))
+            continue;
+        std::memcpy(to + (at - from), kept + (at - from), size);
+    }
 }
 
 void FormParamVideo::ApplyGates()
@@ -651,6 +694,9 @@ void FormParamVideo::ApplyEncoderType()
     if (type == 0)
         return;
     const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
+    // Whether the user picked from the lists before they are built again.
+    const bool typePicked = IsChanged(m_bitrateType);
+    const bool profilePicked = IsChanged(m_profile);
     for (const _ZVK_VENC_ABILITY_S& v : m_abilities.venc) {
         if (v.encodetype != type)
             continue;
@@ -665,7 +711,7 @@ void FormParamVideo::ApplyEncoderType()
             }
             // The stored type when the list has it, for every encoder: a
             // choice the user did not make goes back as read.
-            ShowOnRefill(m_bitrateType, Block(m_encodeFields->Base()).br_type, b.br_type);
+            ShowOnRefill(m_bitrateType, typePicked, b.br_type, [](const _ZVK_VIDEO_ENC_S& s) { return s.br_type; });
         }
         m_quality->setEnabled(m_bitrateType->count() == 0 || CurrentValue(m_bitrateType) != kCbr);
         // The profiles of H.264 and H.265; MJPEG has none, and its hidden
@@ -681,7 +727,7 @@ void FormParamVideo::ApplyEncoderType()
                 else if (p == 3)
                     m_profile->addItem(tr("High"), 3);
             }
-            ShowOnRefill(m_profile, Block(m_encodeFields->Base()).profiles, b.profiles);
+            ShowOnRefill(m_profile, profilePicked, b.profiles, [](const _ZVK_VIDEO_ENC_S& s) { return s.profiles; });
         }
     }
     const bool mjpeg = type == kMjpeg;
@@ -712,13 +758,15 @@ void FormParamVideo::AppendEncoderSteps(FormJob& job, bool showStored)
                 Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
                 return false;
             }
-            LoadingScope loading(this);
+            // One fill from the list's clearing to its pick: the user's
+            // pick of before is an edit through it.
+            const bool picked = IsChanged(m_resolution);
+            const FillScope filling(this, {m_resolution});
             m_abilities.res = a.res;
             FillResolutions(a.res);
             const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
-            const _ZVK_VIDEO_ENC_S& base = Block(m_encodeFields->Base());
-            const FillScope filling(this, {m_resolution});
-            ShowOnRefill(m_resolution, SizeValue(base.width, base.height), SizeValue(b.width, b.height));
+            ShowOnRefill(m_resolution, picked, SizeValue(b.width, b.height),
+                         [](const _ZVK_VIDEO_ENC_S& s) { return SizeValue(s.width, s.height); });
             return true;
         });
     AppendRateSteps(job, showStored);
@@ -756,9 +804,12 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
                               ask->recommend);
         },
         [this, ask, showStored](const RateAnswer& a) {
+            // Whether the field shows a number the user typed before this
+            // refill.
+            const bool typed = IsChanged(m_bitrate);
             if (!ask->any) {
                 if (showStored)
-                    ShowStoredRateAndQuality();
+                    ShowStoredRateAndQuality(typed);
                 return true;
             }
             if (a.result != ZVK_OK) {
@@ -779,37 +830,28 @@ void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
                     m_frameRate->addItem(QString::number(f), f);
                 // The camera's rate (the last entry for one the list
                 // lacks); the user's own pick is compared with that.
-                auto show = [this](int rate) {
-                    const int at = IndexOfValue(m_frameRate, rate);
-                    m_frameRate->setCurrentIndex(at >= 0 ? at : m_frameRate->count() - 1);
-                };
-                show(Block(m_encodeFields->Base()).fr_numerator);
-                if (picked) {
-                    Watch().Refilled(m_frameRate);
-                    show(mine);
-                }
+                ShowRefilled(m_frameRate, picked, mine, [](const _ZVK_VIDEO_ENC_S& s) { return s.fr_numerator; },
+                             [this](qint64 rate) {
+                                 const int at = IndexOfValue(m_frameRate, int(rate));
+                                 m_frameRate->setCurrentIndex(at >= 0 ? at : m_frameRate->count() - 1);
+                             });
                 m_bitrate->setText(QString::number(a.recommended ? int(a.recommendedRate)
                                                                  : BitrateForSize(ask->width, ask->height)));
             }
             // The size and encoder as the record holds them (read, or put
             // back): the record's rate shows again, not a recommendation.
             if (showStored || !Picked({m_resolution, m_encodeType}))
-                ShowStoredRateAndQuality();
+                ShowStoredRateAndQuality(typed);
             return true;
         });
 }
 
-void FormParamVideo::ShowStoredRateAndQuality()
+void FormParamVideo::ShowStoredRateAndQuality(bool typed)
 {
-    // The stream's own rate is what the field is filled with; the user's
-    // own number, where there is one, is shown over it and compared with
-    // it. A number the user typed that a refill replaced by the stream's
-    // rate is gone from the screen: the field is no edit then.
-    const bool mine = IsChanged(m_bitrate);
-    m_bitrate->setText(QString::number(Block(m_encodeFields->Base()).bitrate));
-    Watch().Refilled(m_bitrate);
-    if (mine)
-        m_bitrate->setText(QString::number(Block(*m_video).bitrate));
+    // The user's own number stays (a recommendation shown meanwhile
+    // replaced it on screen, not in the record).
+    ShowRefilled(m_bitrate, typed, Block(*m_video).bitrate, [](const _ZVK_VIDEO_ENC_S& s) { return s.bitrate; },
+                 [this](qint64 rate) { m_bitrate->setText(QString::number(rate)); });
     SelectQuality(ShownBlock(m_quality).qulity);
 }
 
@@ -823,16 +865,25 @@ const _ZVK_VIDEO_ENC_S& FormParamVideo::ShownBlock(const QWidget* control) const
     return IsChanged(control) ? Block(*m_video) : Block(m_encodeFields->Base());
 }
 
-void FormParamVideo::ShowOnRefill(QComboBox* list, int shown, int mine)
+void FormParamVideo::ShowRefilled(QWidget* control, bool picked, qint64 mine, const BlockValue& value,
+                                  const std::function<void(qint64)>& show)
 {
-    // What the list shows for the stream's own value is its filled value;
-    // the user's pick, when there is one, is compared with that.
-    const bool picked = IsChanged(list);
-    SelectValue(list, shown);
-    if (picked) {
-        Watch().Refilled(list);
-        SelectValue(list, mine);
+    if (!picked) {
+        show(value(Block(m_encodeFields->Base())));
+        return;
     }
+    // What it shows for the stream's own value (as the camera holds it:
+    // the last read, or the write it took) is its filled value; the user's
+    // pick is shown over it, an edit against that. (The base may hold a
+    // value the user changed while a write was on its way.)
+    show(value(Block(m_video.AsRead())));
+    Watch().Refilled(control);
+    show(mine);
+}
+
+void FormParamVideo::ShowOnRefill(QComboBox* list, bool picked, qint64 mine, const BlockValue& value)
+{
+    ShowRefilled(list, picked, mine, value, [list](qint64 v) { SelectValue(list, int(v)); });
 }
 
 void FormParamVideo::SelectQuality(int quality)
@@ -870,6 +921,7 @@ void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
     // The edits made on the stream shown so far stay in its block; what the
     // lists show for the next stream is not the user's.
     StreamEdits& left = m_streamEdits[m_stream];
+    left = StreamEdits();
     left.shown = Watch().ShownStates({m_encodeFields.get()});
     left.editing = Watch().EndEditing(*m_encodeFields);
     m_stream = m_streamId->itemData(index).toInt();

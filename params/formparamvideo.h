@@ -28,6 +28,7 @@
 
 #include <QVector>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -136,11 +137,18 @@ private:
     void AppendEncoderSteps(FormJob& job, bool showStored);
     void AppendRateSteps(FormJob& job, bool showStored);
     void FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res);
-    void ShowStoredRateAndQuality();
+    // The stored bit rate and quality; typed: the bit rate field showed the
+    // user's number before the refill.
+    void ShowStoredRateAndQuality(bool typed);
     void SelectQuality(int quality);
-    // A refilled list on shown (the value of the block the stream was shown
-    // with), then on mine where the user picked from list before.
-    void ShowOnRefill(QComboBox* list, int shown, int mine);
+    // A list or field a refill rebuilt (picked: the user's pick or number
+    // before it) shows the value of the block the stream was shown with;
+    // one the user picked shows the stream's own value (as last read or
+    // written) as its filled value, then the user's (mine) over it.
+    using BlockValue = std::function<qint64(const _ZVK_VIDEO_ENC_S&)>;
+    void ShowRefilled(QWidget* control, bool picked, qint64 mine, const BlockValue& value,
+                      const std::function<void(qint64)>& show);
+    void ShowOnRefill(QComboBox* list, bool picked, qint64 mine, const BlockValue& value);
     void ApplyGates();
     // Where stream's block starts in the record.
     static std::size_t BlockOffset(int stream);
@@ -175,7 +183,21 @@ private:
     {
         CameraFormWatch::Editing editing;
         CameraFormWatch::ControlStates shown;
+        // The stream shown when the read after a write began: the fields
+        // its edits write (else the whole block is kept).
+        RecordBindingBase::Ranges fields;
     };
+    // A stream's block kept across a read: whole, or its fields over the
+    // block read.
+    struct KeptBlock
+    {
+        _ZVK_VIDEO_ENC_S block;
+        RecordBindingBase::Ranges fields;
+        void Into(_ZVK_VIDEO_ENC_S& read, std::size_t from) const;
+    };
+    // The read after a write begins: the stream shown keeps its edits
+    // across it as another stream does.
+    void KeepShownStream();
     std::map<int, StreamEdits> m_streamEdits;
     Abilities m_abilities;
     bool m_haveAbilities = false;
