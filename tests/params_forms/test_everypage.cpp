@@ -3570,6 +3570,46 @@ void EditEveryControl(ScreenBench& bench, std::mt19937& rng, std::map<std::strin
     }
 }
 
+// What a user does when the page refuses a field: a number within the
+// range the refusal names, else the field as it was (edited: what each
+// control showed before the user's edit). Until no binding refuses, or one
+// refuses a field the user cannot change now.
+void CorrectRefusals(ScreenBench& bench, std::mt19937& rng, const std::map<std::string, ShownValue>& edited,
+                     std::vector<std::string>& notes)
+{
+    CameraForm& form = *bench.form;
+    static const QRegularExpression range(QStringLiteral("(-?\\d+)\\D+(-?\\d+)"));
+    for (int round = 0; round < 16; ++round) {
+        QWidget* where = nullptr;
+        QString why;
+        for (RecordBindingBase* b : form.Watch().Bindings()) {
+            why = b->Verify(&where);
+            if (!why.isEmpty())
+                break;
+        }
+        if (why.isEmpty() || !where)
+            return;
+        std::string name;
+        for (const auto& c : EditableControls(form))
+            if (c.second == where)
+                name = c.first;
+        if (name.empty())
+            return;
+        auto* e = qobject_cast<QLineEdit*>(where);
+        const QRegularExpressionMatch m = range.match(why);
+        if (e && m.hasMatch() && round < 8) {
+            const qint64 lo = m.captured(1).toLongLong(), hi = m.captured(2).toLongLong();
+            e->setText(QString::number(lo + qint64(rng() % std::uint64_t(std::max<qint64>(hi - lo + 1, 1)))));
+        } else if (edited.count(name)) {
+            PutBack(where, edited.at(name));
+        } else {
+            return;
+        }
+        bench.idle();
+        notes.push_back(name + " refused (" + why.toStdString() + "): " + ShownByName(form, name));
+    }
+}
+
 // Puts every edited control the user can change now back to what it
 // showed before its edit, in the form's order (a list that hides others
 // shows them again first).
@@ -3668,6 +3708,7 @@ ScreenRun ChoiceLongRun(const Saving& saving, int seed, const std::string& choos
         run.notes.push_back(chooser + " -> " + ShownByName(form, chooser));
     }
     EditEveryControl(bench, rng, edited, asks, run.notes);
+    CorrectRefusals(bench, rng, edited, run.notes);
     if (kind == AroundSave::Kept && MoveChooser(form, chooser, rng(), &from)) {
         bench.idle();
         SetChooser(form, chooser, from);
@@ -3698,6 +3739,7 @@ ScreenRun ChoiceLongRun(const Saving& saving, int seed, const std::string& choos
             bench.idle();
         }
         PutBackEvery(bench, edited, run.notes);
+        CorrectRefusals(bench, rng, edited, run.notes);
         run.final = ScreenOf(form);
         run.saves.push_back(run.final);
         const std::string last = ShownByName(form, chooser);
