@@ -123,7 +123,16 @@ protected:
 
 private:
     void BuildWidgets();
+    // "Rotation and Mirror" and "Video Encording", each with its save row.
+    void BuildInputGroup(FormRows& rows);
+    void BuildEncodeGroup(FormRows& rows);
+    // The bindings of the two groups: the video input; the encoder, profile,
+    // size and interval of the stream shown; its frame rate, bit rate and
+    // quality.
     void BindFields();
+    void BindInput(RecordBinding<R>& vi);
+    void BindEncoder(RecordBinding<R>& e);
+    void BindRates(RecordBinding<R>& e);
     // The lists from the abilities (InitVideoCtrl).
     void InitVideoCtrl();
     // The encoder part of the record shown (UpdateVideoInfo, steps 3 on).
@@ -150,6 +159,10 @@ private:
                       const std::function<void(qint64)>& show);
     void ShowOnRefill(QComboBox* list, bool picked, qint64 mine, const BlockValue& value);
     void ApplyGates();
+    // A size as one item value: the height in the high 16 bits, the width
+    // in the low ones (a camera's sizes are 16-bit; computed unsigned, so a
+    // height of 32768 and more does not overflow).
+    static int SizeValue(int width, int height);
     // Where stream's block starts in the record.
     static std::size_t BlockOffset(int stream);
     _ZVK_VIDEO_ENC_S& Block(R& r) const;
