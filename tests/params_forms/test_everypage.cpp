@@ -3428,7 +3428,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPage, TakenWrite, testing::ValuesIn(ModelCases()),
 //   camera while the chooser is moved away; back once it is over; every
 //   edit put back; Save;
 // - the choice saved: the chooser on another entry; the same edits; the
-//   save held while one more control is edited, and Save clicked again.
+//   chooser away and back; the save held while one more control is
+//   edited, and Save clicked again.
 //
 // The oracle:
 // - after a save the chooser shows what it showed at the click (the entry
@@ -3709,7 +3710,7 @@ ScreenRun ChoiceLongRun(const Saving& saving, int seed, const std::string& choos
     }
     EditEveryControl(bench, rng, edited, asks, run.notes);
     CorrectRefusals(bench, rng, edited, run.notes);
-    if (kind == AroundSave::Kept && MoveChooser(form, chooser, rng(), &from)) {
+    if (kind != AroundSave::Held && MoveChooser(form, chooser, rng(), &from)) {
         bench.idle();
         SetChooser(form, chooser, from);
         bench.idle();
