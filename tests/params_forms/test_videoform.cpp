@@ -759,6 +759,14 @@ void Idle(FormParamVideo& form)
     FormsFixture::settle();
 }
 
+// The video records the encoding Save writes now (raw: the writes).
+std::vector<R> SaveEncoding(FormsFixture& f, FormParamVideo& form, std::vector<FormsSdk::Write>* raw = nullptr)
+{
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    return Written<R>(f.sdk, ZVK_CFG_VIDEO, raw);
+}
+
 // The cameras of Script({}) with two channels, the second holding key
 // interval 40 in its main stream (the first 50).
 std::function<void(FormsSdk&)> TwoChannels()
@@ -826,10 +834,8 @@ TEST(VideoForm, StreamSwitchedDuringAHeldSaveThenPutBackSendsTheScreen)
         EXPECT_EQ(gop->text(), c.shown);
         gop->setText(c.final);
         Idle(form);
-        f.sdk.clearLog();
-        Click(form, "pushButton_save_encode");
         std::vector<FormsSdk::Write> raw;
-        const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+        const auto sent = SaveEncoding(f, form, &raw);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(raw[0].index, 1u);
         EXPECT_EQ(sent[0].venc[1].keyinterval, c.sent) << "what the screen shows";
@@ -939,9 +945,7 @@ TEST(VideoForm, HiddenFieldsEditSurvivesAStreamSwitch)
         Idle(form);
     }
     EXPECT_EQ(gop->text(), "60");
-    f.sdk.clearLog();
-    Click(form, "pushButton_save_encode");
-    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    const auto sent = SaveEncoding(f, form);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].venc[1].enc_type, 2);
     EXPECT_EQ(sent[0].venc[1].keyinterval, 60) << "the hidden field's edit";
@@ -1047,9 +1051,7 @@ TEST(VideoForm, EncodingEditsOfDependentListsStayAcrossTheInputSave)
     EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1)).venc[1].width, 1920) << "the input save carries no encoding";
     EXPECT_EQ(size->currentText(), "2560 x 1440");
     EXPECT_EQ(rate->currentText(), "28") << "the rate picked in the size's own list";
-    f.sdk.clearLog();
-    Click(form, "pushButton_save_encode");
-    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    const auto sent = SaveEncoding(f, form);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].venc[1].width, 2560);
     EXPECT_EQ(sent[0].venc[1].fr_numerator, 28);
@@ -1070,9 +1072,7 @@ TEST(VideoForm, SizePickedStaysThroughAnEncoderRefill)
     Idle(form);
     ASSERT_EQ(size->itemText(0), "1920 x 1080");
     EXPECT_EQ(size->currentText(), "1280 x 720");
-    f.sdk.clearLog();
-    Click(form, "pushButton_save_encode");
-    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    const auto sent = SaveEncoding(f, form);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].venc[1].enc_type, 6);
     EXPECT_EQ(sent[0].venc[1].width, 1280);
