@@ -20,8 +20,10 @@
 // Both groups edit one record per camera and key (the video record read at
 // (channel, 0)), each through its own field bindings: a save of one group
 // copies only its own controls in, so the other group's fields go out as
-// the record holds them, and the read after an encoding save keeps the
-// record current for a later video-input save.
+// the record holds them. Each save the camera took is followed by a read
+// (the record current for the other group's save) that shows the channel
+// and stream saved, or those chosen meanwhile, and keeps the edits not
+// sent, on the stream shown and on the others.
 #pragma once
 
 #include "paramform.h"
