@@ -1,9 +1,10 @@
+// "Video Setup": the page, its bindings, its read and its saves. The
+// camera's abilities and the lists built from them are in
+// formparamvideo_lists.cpp; the channel and stream shown, and the edits
+// kept for each stream, in formparamvideo_streams.cpp.
 #include "formparamvideo.h"
 
 #include "paramformhelpers.h"
-
-#include "fennick/abilityanswer.h"
-#include "fennick/hcommon.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -17,147 +18,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-using R = FormParamVideo::R;
-
-constexpr int kH264 = 1;
-constexpr int kMjpeg = 2;
-constexpr int kH265 = 6;
-constexpr int kCbr = 1;
-constexpr unsigned kAnswerSize = 2048;
 constexpr int kCropMax = 256;
-// The document head of the ability queries: the XML declaration, a line
-// feed, "<root>" and a line feed (46 characters).
-const char kDocumentHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
-// Firmware after this one answers the recommended bit rate.
-const char kRecommendGate[] = "V1.0.3.22-build:20250308101721";
-
-// A size as one item value: the height in the high 16 bits, the width in
-// the low ones (a camera's sizes are 16-bit; computed unsigned, so a height
-// of 32768 and more does not overflow).
-int SizeValue(int width, int height)
-{
-    return int((uint32_t(height & 0xFFFF) << 16) | uint32_t(width & 0xFFFF));
-}
-
-QString SizeText(int width, int height) { return QStringLiteral("%1 x %2").arg(width).arg(height); }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// The camera's side
-
-FormParamVideo::Abilities FormParamVideo::FetchAbilities(DeviceObject& camera, int channel,
-                                                         int stream)
-{
-    Abilities a;
-    if (!camera.IsDeviceOpen())
-        return a;
-    a.ok = true;
-    camera.UpdateVideoAbility(channel);
-    // The cache hands out at most 10 encoders and 20 resolutions; the
-    // buffers have the form's room.
-    camera.GetAbilityEx(ZVK_CAP_VI, 0, channel, stream, &a.vi, nullptr);
-    _ZVK_VENC_ABILITY_S venc[kListRoom] = {};
-    int count = 0;
-    camera.GetAbilityEx(ZVK_CAP_VENC, 0, channel, stream, venc, &count);
-    a.venc.assign(venc, venc + std::clamp(count, 0, int(kListRoom)));
-    _ZVK_RES_ABILITY_S res[kListRoom] = {};
-    count = 0;
-    camera.GetAbilityEx(ZVK_CAP_RES, 0, channel, stream, res, &count);
-    a.res.assign(res, res + std::clamp(count, 0, int(kListRoom)));
-    camera.GetAbilityEx(ZVK_CAP_VBITRATE, 0, channel, stream, &a.bitrate, nullptr);
-    camera.GetAbilityEx(ZVK_CAP_GOV, 0, channel, stream, &a.gov, nullptr);
-    camera.GetAbilityEx(ZVK_CAP_QUALITY, 0, channel, stream, &a.quality, nullptr);
-    return a;
-}
-
-QByteArray FormParamVideo::EncTypeDocument(int encType)
-{
-    return QByteArray(kDocumentHead) + "<venc enc_type='" + QByteArray::number(encType) + "'>" +
-           "</venc>" + "</root>";
-}
-
-QByteArray FormParamVideo::SizeDocument(int width, int height)
-{
-    return QByteArray(kDocumentHead) + "<venc width='" + QByteArray::number(width) +
-           "' height='" + QByteArray::number(height) + "'>" + "</venc>" + "</root>";
-}
-
-FormParamVideo::ResAnswer FormParamVideo::QueryResolutions(DeviceObject& camera, int channel,
-                                                           int stream, int encType)
-{
-    ResAnswer answer;
-    _ZVK_CAPABILITY_HEAD_S head;
-    std::memset(&head, 0, sizeof head);
-    head.type[0] = ZVK_CAP_RES;
-    head.channel = uint8_t(channel);
-    head.stream = uint8_t(stream);
-    std::vector<char> buffer(kAnswerSize, 0);
-    QByteArray document = EncTypeDocument(encType);
-    answer.result = camera.GetAbility(&head, buffer.data(), kAnswerSize, document.data());
-    if (answer.result == ZVK_OK) {
-        fennick::AbilityAnswer read(buffer.data(), buffer.size());
-        read.Next(answer.res, kListRoom);
-    }
-    return answer;
-}
-
-FormParamVideo::RateAnswer FormParamVideo::QueryRates(DeviceObject& camera, int channel,
-                                                      int stream, int width, int height,
-                                                      bool recommend)
-{
-    RateAnswer answer;
-    _ZVK_CAPABILITY_HEAD_S head;
-    std::memset(&head, 0, sizeof head);
-    head.type[0] = ZVK_CAP_FRAMERATE;
-    if (recommend)
-        head.type[1] = ZVK_CAP_RECOMMEND_VBITRATE;
-    head.channel = uint8_t(channel);
-    head.stream = uint8_t(stream);
-    std::vector<char> buffer(kAnswerSize, 0);
-    QByteArray document = SizeDocument(width, height);
-    answer.result = camera.GetAbility(&head, buffer.data(), kAnswerSize, document.data());
-    if (answer.result != ZVK_OK)
-        return answer;
-    fennick::AbilityAnswer read(buffer.data(), buffer.size());
-    std::vector<_ZVK_RANGE_S> ranges;
-    // Exactly one frame-rate range, or nothing to go on.
-    if (!read.Next(ranges, 1) || read.LastCount() != 1 || ranges.size() != 1)
-        return answer;
-    answer.frameRate = true;
-    answer.rate = ranges.front();
-    if (recommend && read.Next(ranges, 1) && read.LastCount() == 1 && ranges.size() == 1 &&
-        int32_t(ranges.front().max) > 0) {
-        answer.recommended = true;
-        answer.recommendedRate = ranges.front().max;
-    }
-    return answer;
-}
-
-int FormParamVideo::BitrateForSize(int width, int height)
-{
-    const qint64 pixels = qint64(width) * height;
-    if (pixels > 6291456)
-        return 6000;
-    if (pixels > 3584000)
-        return 5000;
-    if (pixels > 2073600)
-        return 4000;
-    if (pixels > 921600)
-        return 3000;
-    if (pixels > 405504)
-        return 1000;
-    return 500;
-}
-
-bool FormParamVideo::IsSupportRecommandRate(const QString& softwareVersion)
-{
-    return HCommon::isVersionNewer(softwareVersion, QString::fromLatin1(kRecommendGate));
-}
 
 // ---------------------------------------------------------------------------
 // Building
@@ -186,6 +52,23 @@ void FormParamVideo::BuildWidgets()
     m_chn = chnRows.Combo("label", tr("Channel:"), "comboBox_chn", 200);
     rows.column()->addWidget(m_chnGroup);
 
+    BuildInputGroup(rows);
+    BuildEncodeGroup(rows);
+    m_tip->AlsoClear(m_tipVi);
+    m_tipVi->AlsoClear(m_tip);
+    rows.Stretch();
+
+    FillChoices(m_system, {{tr("PAL"), 1}, {tr("NTSC"), 2}});
+    FillChoices(m_rotate, {{QString::fromUtf8("0°"), 0}, {QString::fromUtf8("90°"), 1}, {QString::fromUtf8("180°"), 2}, {QString::fromUtf8("270°"), 3}});
+    FillChoices(m_mirror, {{tr("Close"), 0},
+                           {tr("Horizontal"), 1},
+                           {tr("Vertical"), 2},
+                           {tr("Horizontal & Vertical"), 3}});
+    m_chn->addItem(QStringLiteral("1"), 0);
+}
+
+void FormParamVideo::BuildInputGroup(FormRows& rows)
+{
     m_viGroup = new QGroupBox(tr("Rotation and Mirror"), rows.parent());
     m_viGroup->setObjectName(QStringLiteral("groupBox_vi"));
     auto* viColumn = new QVBoxLayout(m_viGroup);
@@ -221,7 +104,10 @@ void FormParamVideo::BuildWidgets()
     viSave.label->setObjectName(QStringLiteral("label_tipMessageVi"));
     m_tipVi = viSave.tip;
     rows.column()->addWidget(m_viGroup);
+}
 
+void FormParamVideo::BuildEncodeGroup(FormRows& rows)
+{
     auto* encodeGroup = new QGroupBox(tr("Video Encording"), rows.parent());
     encodeGroup->setObjectName(QStringLiteral("groupBox_encode"));
     auto* encColumn = new QVBoxLayout(encodeGroup);
@@ -260,29 +146,24 @@ void FormParamVideo::BuildWidgets()
     SaveRow encSave = AddSaveRow(enc, false, {refreshEnc, reset}, "label_3");
     encSave.save->setObjectName(QStringLiteral("pushButton_save_encode"));
     m_tip = encSave.tip;
-    m_tip->AlsoClear(m_tipVi);
-    m_tipVi->AlsoClear(m_tip);
     rows.column()->addWidget(encodeGroup);
-    rows.Stretch();
-
-    FillChoices(m_system, {{tr("PAL"), 1}, {tr("NTSC"), 2}});
-    FillChoices(m_rotate, {{QString::fromUtf8("0°"), 0}, {QString::fromUtf8("90°"), 1}, {QString::fromUtf8("180°"), 2}, {QString::fromUtf8("270°"), 3}});
-    FillChoices(m_mirror, {{tr("Close"), 0},
-                           {tr("Horizontal"), 1},
-                           {tr("Vertical"), 2},
-                           {tr("Horizontal & Vertical"), 3}});
-    m_chn->addItem(QStringLiteral("1"), 0);
 }
 
 void FormParamVideo::BindFields()
 {
-    // The video input: the input size the camera lists, system, rotation,
-    // mirror and the crop in pixels.
     // Each group's fields are bound apart (not through Bind, which a save
     // of the record would store whole): a save stores its own group only.
     m_inputFields = std::make_unique<RecordBinding<R>>(&Watch(), &*m_video);
     m_encodeFields = std::make_unique<RecordBinding<R>>(&Watch(), &*m_video);
-    auto& vi = *m_inputFields;
+    BindInput(*m_inputFields);
+    BindEncoder(*m_encodeFields);
+    BindRates(*m_encodeFields);
+}
+
+void FormParamVideo::BindInput(RecordBinding<R>& vi)
+{
+    // The video input: the input size the camera lists, system, rotation,
+    // mirror and the crop in pixels.
     vi.Field(
         m_srcReso, [this](const R& r) { SelectValue(m_srcReso, SizeValue(r.vi_width, r.vi_height)); },
         [this](R& r) {
@@ -314,10 +195,12 @@ void FormParamVideo::BindFields()
                 r.crop_height = uint16_t(m_cropYTip->text().toUInt());
         })
         .Writes(&R::crop_height);
+}
 
+void FormParamVideo::BindEncoder(RecordBinding<R>& e)
+{
     // The encoder of the chosen stream (its block of the record). The lists
     // are the camera's: a read fills them once the abilities are in (Load).
-    auto& e = *m_encodeFields;
     e.Field(
         m_encodeType, [this](const R&) { if (m_haveAbilities) ShowEncoderType(); },
         [this](R& r) {
@@ -372,6 +255,10 @@ void FormParamVideo::BindFields()
             return ok && v >= 1 && v <= 128 ? QString() : fieldbinding::RangeText(1, 128);
         })
         .Writes([this](R& r) -> auto& { return Block(r).keyinterval; });
+}
+
+void FormParamVideo::BindRates(RecordBinding<R>& e)
+{
     // A list that cannot show the camera's value shows another one; that
     // one goes back only when the user picked it (or a size or encoder that
     // changed the list).
@@ -480,13 +367,19 @@ void FormParamVideo::Load()
     const int channel = m_channel;
     // A read shows the main stream; the read after a save the camera took
     // shows the stream the user saved, and the edits kept in the blocks of
-    // the other streams shown before stay theirs.
+    // the other streams shown before stay theirs. The stream shown keeps
+    // its edits across that read as another stream does: its lists are
+    // filled from the block read with the edited fields in it (a list that
+    // depends on an edited one shows the entries of the user's choice), and
+    // the edits are the user's again once the lists are in (ResumeStream).
     const bool again = Jobs().LoadsAfterWrite() && m_video.IsRead();
-    std::map<int, _ZVK_VIDEO_ENC_S> kept;
+    if (again)
+        KeepShownStream();
+    std::map<int, KeptBlock> kept;
     for (auto it = m_streamEdits.begin(); it != m_streamEdits.end();) {
         const int s = it->first;
-        if (again && s != m_stream && s >= 0 && s <= kMaxStream && !it->second.marked.empty()) {
-            kept[s] = m_video->venc[s];
+        if (again && s >= 0 && s <= kMaxStream && !it->second.editing.marked.empty()) {
+            kept[s] = KeptBlock{m_video->venc[s], it->second.fields};
             ++it;
         } else {
             it = m_streamEdits.erase(it);
@@ -508,8 +401,8 @@ void FormParamVideo::Load()
         m_inputFields->Load(&*m_video);
         m_encodeFields->Load(&*m_video);
         for (const auto& [s, block] : kept) {
-            m_video->venc[s] = block;
             const std::size_t from = BlockOffset(s);
+            block.Into(m_video->venc[s], from);
             m_encodeFields->Rebase(*m_video, from, from + sizeof(_ZVK_VIDEO_ENC_S));
         }
     });
@@ -529,6 +422,7 @@ void FormParamVideo::Load()
                             return true;
                         });
     AppendEncoderSteps(job, true);
+    job.Then([this, stream]() { ResumeStream(stream); });
 }
 
 void FormParamVideo::ApplyGates()
@@ -558,63 +452,6 @@ void FormParamVideo::ApplyGates()
     }
 }
 
-void FormParamVideo::InitVideoCtrl()
-{
-    const Abilities& a = m_abilities;
-    m_srcReso->clear();
-    m_srcReso->addItem(SizeText(a.vi.width, a.vi.height), SizeValue(a.vi.width, a.vi.height));
-    m_srcResoRow->hide();
-
-    m_encodeType->clear();
-    m_bitrateType->clear();
-    m_profile->clear();
-    {
-        const FillScope filling(this, {m_encodeType});
-        for (const _ZVK_VENC_ABILITY_S& v : a.venc) {
-            if (v.encodetype == kH264)
-                m_encodeType->addItem(QStringLiteral("H.264"), kH264);
-            else if (v.encodetype == kMjpeg)
-                m_encodeType->addItem(tr("MJPEG"), kMjpeg);
-            else if (v.encodetype == kH265)
-                m_encodeType->addItem(QStringLiteral("H.265"), kH265);
-        }
-    }
-    FillResolutions(a.res);
-
-    m_bitrateTip->setText(QStringLiteral("(%1-%2)kbps")
-                              .arg(int32_t(a.bitrate.min))
-                              .arg(int32_t(a.bitrate.max)));
-    m_gopTip->setText(tr("(%1-%2)frame (The length of GOV determines the number of images(I-VOPs, "
-                         "P-VOPs) in the GOV structure, it affects the fluency of video decoding)")
-                          .arg(int32_t(a.gov.min))
-                          .arg(int32_t(a.gov.max)));
-
-    m_quality->clear();
-    // Quality in steps of 10, the top at most 100 whatever the camera says.
-    const int top = std::min<int>(int32_t(a.quality.max), 100);
-    if (top >= 20) {
-        const int n = top / 10 - 1;
-        for (int i = 1; i <= n; ++i)
-            m_quality->addItem(QString::number(i), 10 * i);
-    }
-}
-
-void FormParamVideo::FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res)
-{
-    const FillScope filling(this, {m_resolution});
-    m_resolution->clear();
-    for (const _ZVK_RES_ABILITY_S& r : res)
-        m_resolution->addItem(SizeText(r.width, r.height), SizeValue(r.width, r.height));
-}
-
-std::size_t FormParamVideo::BlockOffset(int stream)
-{
-    return offsetof(R, venc) + std::size_t(stream) * sizeof(_ZVK_VIDEO_ENC_S);
-}
-
-_ZVK_VIDEO_ENC_S& FormParamVideo::Block(R& r) const { return r.venc[StreamIndex()]; }
-const _ZVK_VIDEO_ENC_S& FormParamVideo::Block(const R& r) const { return r.venc[StreamIndex()]; }
-
 bool FormParamVideo::Picked(std::initializer_list<const QWidget*> controls) const
 {
     for (const QWidget* c : controls)
@@ -623,309 +460,8 @@ bool FormParamVideo::Picked(std::initializer_list<const QWidget*> controls) cons
     return false;
 }
 
-int FormParamVideo::StreamIndex() const
-{
-    // T: the stream list's value (0 when the list is empty), within the
-    // record's blocks.
-    const int t = m_streamId->count() > 0 ? CurrentValue(m_streamId) : 0;
-    return std::clamp(t, 0, int(kMaxStream));
-}
-
-void FormParamVideo::ShowEncoderType()
-{
-    const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
-    {
-        const FillScope filling(this, {m_encodeType});
-        SelectValue(m_encodeType, b.enc_type);
-    }
-    ApplyEncoderType();
-    m_gop->setText(QString::number(b.keyinterval));
-}
-
-void FormParamVideo::ApplyEncoderType()
-{
-    const int index = m_encodeType->currentIndex();
-    if (index < 0)
-        return;
-    const int type = CurrentValue(m_encodeType);
-    if (type == 0)
-        return;
-    const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
-    for (const _ZVK_VENC_ABILITY_S& v : m_abilities.venc) {
-        if (v.encodetype != type)
-            continue;
-        {
-            const FillScope filling(this, {m_bitrateType});
-            m_bitrateType->clear();
-            for (uint8_t t : v.bitratetype) {
-                if (t == 1)
-                    m_bitrateType->addItem(tr("CBR"), 1);
-                else if (t == 2)
-                    m_bitrateType->addItem(tr("VBR"), 2);
-            }
-            // The stored type when the list has it, for every encoder: a
-            // choice the user did not make goes back as read.
-            ShowOnRefill(m_bitrateType, Block(m_encodeFields->Base()).br_type, b.br_type);
-        }
-        m_quality->setEnabled(m_bitrateType->count() == 0 || CurrentValue(m_bitrateType) != kCbr);
-        // The profiles of H.264 and H.265; MJPEG has none, and its hidden
-        // list holds no other encoder's.
-        const FillScope filling(this, {m_profile});
-        m_profile->clear();
-        if (type == kH264 || type == kH265) {
-            for (uint8_t p : v.profile) {
-                if (p == 1)
-                    m_profile->addItem(tr("Baseline"), 1);
-                else if (p == 2)
-                    m_profile->addItem(tr("Main"), 2);
-                else if (p == 3)
-                    m_profile->addItem(tr("High"), 3);
-            }
-            ShowOnRefill(m_profile, Block(m_encodeFields->Base()).profiles, b.profiles);
-        }
-    }
-    const bool mjpeg = type == kMjpeg;
-    m_profileRow->setVisible(!mjpeg);
-    m_gopRow->setVisible(!mjpeg);
-    m_bitrateRow->setVisible(!mjpeg);
-}
-
-void FormParamVideo::AppendEncoderSteps(FormJob& job, bool showStored)
-{
-    auto query = std::make_shared<std::pair<int, int>>(0, 0);   // channel/stream, encoder type
-    auto encType = std::make_shared<int>(0);
-    job.Check([this, query, encType]() {
-        *query = {m_channel, m_stream};
-        *encType = m_encodeType->currentIndex() >= 0 ? CurrentValue(m_encodeType) : 0;
-        return true;
-    });
-    job.Call<ResAnswer>(
-        [query, encType](DeviceObject& o) {
-            if (*encType == 0)
-                return ResAnswer{ZVK_OK, {}};
-            return QueryResolutions(o, query->first, query->second, *encType);
-        },
-        [this, encType](const ResAnswer& a) {
-            if (*encType == 0)
-                return true;
-            if (a.result != ZVK_OK) {
-                Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
-                return false;
-            }
-            LoadingScope loading(this);
-            m_abilities.res = a.res;
-            FillResolutions(a.res);
-            const _ZVK_VIDEO_ENC_S& b = Block(*m_video);
-            const _ZVK_VIDEO_ENC_S& base = Block(m_encodeFields->Base());
-            const FillScope filling(this, {m_resolution});
-            ShowOnRefill(m_resolution, SizeValue(base.width, base.height), SizeValue(b.width, b.height));
-            return true;
-        });
-    AppendRateSteps(job, showStored);
-}
-
-void FormParamVideo::AppendRateSteps(FormJob& job, bool showStored)
-{
-    struct Ask
-    {
-        int channel = 0, stream = 0, width = 0, height = 0;
-        bool recommend = false, any = false;
-    };
-    auto ask = std::make_shared<Ask>();
-    job.Check([this, ask]() {
-        ask->channel = m_channel;
-        ask->stream = m_stream;
-        ask->any = m_resolution->currentIndex() >= 0;
-        const int v = CurrentValue(m_resolution);
-        ask->width = v & 0xFFFF;
-        ask->height = (v >> 16) & 0xFFFF;
-        ask->recommend = false;
-        if (const QSharedPointer<DeviceObject> camera = Camera()) {
-            _ZVK_EVENT_DEVICE_INFO_EX record;
-            std::memset(&record, 0, sizeof record);
-            camera->GetSearchInfo(&record);
-            ask->recommend = IsSupportRecommandRate(fieldtext::Get(record.SoftwareVer));
-        }
-        return true;
-    });
-    job.Call<RateAnswer>(
-        [ask](DeviceObject& o) {
-            if (!ask->any)
-                return RateAnswer{ZVK_OK};
-            return QueryRates(o, ask->channel, ask->stream, ask->width, ask->height,
-                              ask->recommend);
-        },
-        [this, ask, showStored](const RateAnswer& a) {
-            if (!ask->any) {
-                if (showStored)
-                    ShowStoredRateAndQuality();
-                return true;
-            }
-            if (a.result != ZVK_OK) {
-                Inform(tr("Get Parameters"), tr("Failed to get parameters!"));
-                return false;
-            }
-            LoadingScope loading(this);
-            if (a.frameRate) {
-                m_rate = a.rate;
-                m_haveRate = true;
-                const bool picked = IsChanged(m_frameRate);
-                const int mine = Block(*m_video).fr_numerator;
-                m_frameRate->clear();
-                // At most 1 to 240 frames a second, whatever the camera says.
-                const int lo = std::max<int>(int32_t(a.rate.min), 1);
-                const int hi = std::min<int>(int32_t(a.rate.max), kMaxFrameRate);
-                for (int f = lo; f <= hi; ++f)
-                    m_frameRate->addItem(QString::number(f), f);
-                // The camera's rate (the last entry for one the list
-                // lacks); the user's own pick is compared with that.
-                auto show = [this](int rate) {
-                    const int at = IndexOfValue(m_frameRate, rate);
-                    m_frameRate->setCurrentIndex(at >= 0 ? at : m_frameRate->count() - 1);
-                };
-                show(Block(m_encodeFields->Base()).fr_numerator);
-                if (picked) {
-                    Watch().Refilled(m_frameRate);
-                    show(mine);
-                }
-                m_bitrate->setText(QString::number(a.recommended ? int(a.recommendedRate)
-                                                                 : BitrateForSize(ask->width, ask->height)));
-            }
-            // The size and encoder as the record holds them (read, or put
-            // back): the record's rate shows again, not a recommendation.
-            if (showStored || !Picked({m_resolution, m_encodeType}))
-                ShowStoredRateAndQuality();
-            return true;
-        });
-}
-
-void FormParamVideo::ShowStoredRateAndQuality()
-{
-    m_bitrate->setText(QString::number(ShownBlock(m_bitrate).bitrate));
-    SelectQuality(ShownBlock(m_quality).qulity);
-}
-
-const _ZVK_VIDEO_ENC_S& FormParamVideo::ShownBlock(const QWidget* control) const
-{
-    // A refill shows the user's own value of control, else what the stream
-    // held when it was shown (as read, with the edits kept from an earlier
-    // showing): what the record took from a list the user's size or encoder
-    // refilled is no pick of the user's once those are put back, and what
-    // the control shows is what goes out for it.
-    return IsChanged(control) ? Block(*m_video) : Block(m_encodeFields->Base());
-}
-
-void FormParamVideo::ShowOnRefill(QComboBox* list, int shown, int mine)
-{
-    // What the list shows for the stream's own value is its filled value;
-    // the user's pick, when there is one, is compared with that.
-    const bool picked = IsChanged(list);
-    SelectValue(list, shown);
-    if (picked) {
-        Watch().Refilled(list);
-        SelectValue(list, mine);
-    }
-}
-
-void FormParamVideo::SelectQuality(int quality)
-{
-    const int n = m_quality->count();
-    for (int i = 0; i < n; ++i) {
-        const int v = m_quality->itemData(i).toInt();
-        if (v == quality || (i == n - 1 && v <= quality)) {
-            m_quality->setCurrentIndex(i);
-            break;
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------
-// Controls
-
-void FormParamVideo::on_comboBox_chn_currentIndexChanged(int index)
-{
-    if (index < 0 || Watch().IsLoading())
-        return;
-    m_channel = m_chn->itemData(index).toInt();
-    {
-        const FillScope filling(this, {m_streamId});
-        if (m_streamId->count() > 0)
-            m_streamId->setCurrentIndex(0);
-    }
-    ScheduleRead();
-}
-
-void FormParamVideo::on_comboBox_streamId_currentIndexChanged(int index)
-{
-    if (index < 0 || Watch().IsLoading() || !m_video.IsRead() || !m_haveAbilities)
-        return;
-    // The edits made on the stream shown so far stay in its block; what the
-    // lists show for the next stream is not the user's.
-    m_streamEdits[m_stream] = Watch().EndEditing(*m_encodeFields);
-    m_stream = m_streamId->itemData(index).toInt();
-    const int channel = m_channel;
-    const int stream = m_stream;
-    FormJob job = Job();
-    job.Call<Abilities>([channel, stream](DeviceObject& o) { return FetchAbilities(o, channel, stream); },
-                        [this](const Abilities& a) {
-                            if (!a.ok)
-                                return false;
-                            m_abilities = a;
-                            LoadingScope loading(this);
-                            InitVideoCtrl();
-                            SelectValue(m_srcReso, SizeValue(m_video->vi_width, m_video->vi_height));
-                            ShowEncoderType();
-                            return true;
-                        });
-    AppendEncoderSteps(job, true);
-    job.Then([this, stream]() { ResumeStream(stream); });
-}
-
-void FormParamVideo::ResumeStream(int stream)
-{
-    const auto it = m_streamEdits.find(stream);
-    if (it == m_streamEdits.end() || stream != m_stream || !m_video.IsRead())
-        return;
-    const CameraFormWatch::Editing editing = std::move(it->second);
-    m_streamEdits.erase(it);
-    // The lists show the block with the edits kept in it; compared with
-    // what they showed as read, those are the user's edits again: the block
-    // is the camera's again and the controls make the edits anew, so that a
-    // control put back sends the camera's value.
-    const std::size_t from = BlockOffset(StreamIndex());
-    Block(*m_video) = Block(m_video.AsRead());
-    m_encodeFields->Rebase(m_video.AsRead(), from, from + sizeof(_ZVK_VIDEO_ENC_S));
-    Watch().ResumeEditing(editing);
-}
-
-void FormParamVideo::on_comboBox_encodeType_currentIndexChanged(int index)
-{
-    if (index < 0 || Watch().IsLoading() || !m_video.IsRead() || !m_haveAbilities)
-        return;
-    if (CurrentValue(m_encodeType) == 0)
-        return;
-    {
-        LoadingScope loading(this);
-        ApplyEncoderType();
-    }
-    FormJob job = Job();
-    AppendEncoderSteps(job, false);
-}
-
-void FormParamVideo::on_comboBox_bitrateType_currentIndexChanged(int index)
-{
-    if (!m_video.IsRead())
-        return;
-    m_quality->setEnabled(index < 0 || m_bitrateType->itemData(index).toInt() != kCbr);
-}
-
-void FormParamVideo::on_comboBox_resolution_currentIndexChanged(int index)
-{
-    if (index < 0 || Watch().IsLoading() || !m_haveAbilities)
-        return;
-    FormJob job = Job();
-    AppendRateSteps(job, false);
-}
+// The crop sliders
 
 void FormParamVideo::SetCropX(int nValue)
 {
@@ -978,15 +514,21 @@ void FormParamVideo::on_pushButton_save_encode_clicked()
     const unsigned long stream = unsigned(StreamIndex());
     // The camera in focus alone, at the stream's own key, the encoding
     // fields' edits alone (the video input as the camera has it). The write
-    // the camera took is the record's last read from then on, so a later
-    // video-input save sends this encoding; the record is not read again,
-    // which would drop the video-input edits not saved yet (a crop moved).
+    // the camera took is the record's last read from then on, and the read
+    // after it keeps the video-input edits not saved yet (a crop moved).
+    const int saved = m_stream;
+    const CameraFormWatch::ControlStates atClick = Watch().ShownStates({m_encodeFields.get()});
+    const ReadTag tag = m_video.Tag();
     Save(m_video,
          SaveTo::At({channel, 0})
              .Writing({channel, stream})
              .Focus()
              .Tip(m_tip)
-             .Carrying({m_encodeFields.get()}));
+             .Carrying({m_encodeFields.get()}))
+        .Done([this, saved, atClick, tag](Outcome o) {
+            if (o == Outcome::Written && m_video.IsRead() && m_video.Tag() == tag)
+                SettleSavedStream(saved, atClick);
+        });
 }
 
 void FormParamVideo::on_pushButton_refresh_encode_clicked()
@@ -1013,13 +555,10 @@ void FormParamVideo::on_pushButton_save_vi_clicked()
     const unsigned long stream = unsigned(StreamIndex());
     // The video-input fields alone copied in; the stream's block goes out as
     // the record holds it (as read, or as read again after an encoding save).
-    Save(m_video, SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi).Carrying({m_inputFields.get()}))
-        .Done([this](Outcome o) {
-            if (o == Outcome::Refused)
-                return;
-            OnRequestParam();
-            ScheduleRead();
-        });
+    // The read after a write the camera took shows the channel and stream
+    // saved (or those the user chose meanwhile), never the first channel: a
+    // Save clicked meanwhile goes where it was clicked.
+    Save(m_video, SaveTo::At({channel, 0}).Writing({channel, stream}).Tip(m_tipVi).Carrying({m_inputFields.get()}));
 }
 
 void FormParamVideo::on_pushButton_refresh_vi_clicked()

@@ -20,14 +20,17 @@
 // Both groups edit one record per camera and key (the video record read at
 // (channel, 0)), each through its own field bindings: a save of one group
 // copies only its own controls in, so the other group's fields go out as
-// the record holds them, and the read after an encoding save keeps the
-// record current for a later video-input save.
+// the record holds them. Each save the camera took is followed by a read
+// (the record current for the other group's save) that shows the channel
+// and stream saved, or those chosen meanwhile, and keeps the edits not
+// sent, on the stream shown and on the others.
 #pragma once
 
 #include "paramform.h"
 
 #include <QVector>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -122,7 +125,16 @@ protected:
 
 private:
     void BuildWidgets();
+    // "Rotation and Mirror" and "Video Encording", each with its save row.
+    void BuildInputGroup(FormRows& rows);
+    void BuildEncodeGroup(FormRows& rows);
+    // The bindings of the two groups: the video input; the encoder, profile,
+    // size and interval of the stream shown; its frame rate, bit rate and
+    // quality.
     void BindFields();
+    void BindInput(RecordBinding<R>& vi);
+    void BindEncoder(RecordBinding<R>& e);
+    void BindRates(RecordBinding<R>& e);
     // The lists from the abilities (InitVideoCtrl).
     void InitVideoCtrl();
     // The encoder part of the record shown (UpdateVideoInfo, steps 3 on).
@@ -136,12 +148,23 @@ private:
     void AppendEncoderSteps(FormJob& job, bool showStored);
     void AppendRateSteps(FormJob& job, bool showStored);
     void FillResolutions(const std::vector<_ZVK_RES_ABILITY_S>& res);
-    void ShowStoredRateAndQuality();
+    // The stored bit rate and quality; typed: the bit rate field showed the
+    // user's number before the refill.
+    void ShowStoredRateAndQuality(bool typed);
     void SelectQuality(int quality);
-    // A refilled list on shown (the value of the block the stream was shown
-    // with), then on mine where the user picked from list before.
-    void ShowOnRefill(QComboBox* list, int shown, int mine);
+    // A list or field a refill rebuilt (picked: the user's pick or number
+    // before it) shows the value of the block the stream was shown with;
+    // one the user picked shows the stream's own value (as last read or
+    // written) as its filled value, then the user's (mine) over it.
+    using BlockValue = std::function<qint64(const _ZVK_VIDEO_ENC_S&)>;
+    void ShowRefilled(QWidget* control, bool picked, qint64 mine, const BlockValue& value,
+                      const std::function<void(qint64)>& show);
+    void ShowOnRefill(QComboBox* list, bool picked, qint64 mine, const BlockValue& value);
     void ApplyGates();
+    // A size as one item value: the height in the high 16 bits, the width
+    // in the low ones (a camera's sizes are 16-bit; computed unsigned, so a
+    // height of 32768 and more does not overflow).
+    static int SizeValue(int width, int height);
     // Where stream's block starts in the record.
     static std::size_t BlockOffset(int stream);
     _ZVK_VIDEO_ENC_S& Block(R& r) const;
@@ -153,6 +176,11 @@ private:
     // The stream shown again (its lists filled from its block): its edits
     // of an earlier showing are the user's again, its block's base as read.
     void ResumeStream(int stream);
+    // An encoding save of stream the camera took while another stream was
+    // shown: what its controls showed at the click (atClick) is what they
+    // are filled with from now on, and an edit the user made after the
+    // click stays one against that.
+    void SettleSavedStream(int stream, const CameraFormWatch::ControlStates& atClick);
     // Whether the user changed one of these controls since the last read.
     bool Picked(std::initializer_list<const QWidget*> controls) const;
 
@@ -163,9 +191,29 @@ private:
     int m_channel = 0;
     int m_stream = 1;
     // The encoder edits of each stream shown before, against what its
-    // controls were filled with then: the stream shown again, they are the
-    // user's edits again (put back, a control sends the camera's value).
-    std::map<int, CameraFormWatch::Editing> m_streamEdits;
+    // controls were filled with then, and what they showed when another
+    // stream was shown: the stream shown again, they are the user's edits
+    // again (put back, a control sends the camera's value).
+    struct StreamEdits
+    {
+        CameraFormWatch::Editing editing;
+        CameraFormWatch::ControlStates shown;
+        // The stream shown when the read after a write began: the fields
+        // its edits write (else the whole block is kept).
+        RecordBindingBase::Ranges fields;
+    };
+    // A stream's block kept across a read: whole, or its fields over the
+    // block read.
+    struct KeptBlock
+    {
+        _ZVK_VIDEO_ENC_S block;
+        RecordBindingBase::Ranges fields;
+        void Into(_ZVK_VIDEO_ENC_S& read, std::size_t from) const;
+    };
+    // The read after a write begins: the stream shown keeps its edits
+    // across it as another stream does.
+    void KeepShownStream();
+    std::map<int, StreamEdits> m_streamEdits;
     Abilities m_abilities;
     bool m_haveAbilities = false;
     bool m_haveRate = false;

@@ -3533,3 +3533,494 @@ TEST_P(TakenWrite, IsReadAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, TakenWrite, testing::ValuesIn(ModelCases()), ModelCaseName);
+
+// ---------------------------------------------------------------------------
+// A choice of what the page shows, around its saves
+//
+// A page that shows one of several records in the same controls (a
+// channel, a stream: a list bound to no record, whose change shows another
+// record) keeps the user's edits of each while another is shown; a save is
+// of the record shown at its click, and the read after it shows what was
+// saved (or what the user chose meanwhile). Each saving form is opened on
+// the cameras of the screen runs (the camera in focus with channels and
+// streams on odd seeds, random ones on even seeds), and for each of its
+// Save buttons and choosers three sequences run:
+// - kept across a choice: every control that holds a value edited, the
+//   last in the form's order first (a list that refills or hides others
+//   comes after them), then each list set to hide what was edited where
+//   one of its entries does; the chooser moved away and back; Save;
+// - a choice during a held save: the same edits; the save held by the
+//   camera while the chooser is moved away; back once it is over; every
+//   edit put back; Save;
+// - the choice saved: the chooser on another entry; the same edits; the
+//   chooser away and back; the save held while one more control is
+//   edited, and Save clicked again.
+//
+// The oracle:
+// - after a save the chooser shows what it showed at the click (the entry
+//   picked while the save was held, in the second sequence);
+// - a fresh form that sets just the controls that differ to each screen
+//   the long run saved, with the same button, writes what the long run
+//   wrote, save by save, and ends on the same screen.
+//
+// The seeds: those of the screen runs (VANTREL_SCREEN_SEEDS).
+
+namespace {
+
+enum class AroundSave
+{
+    Kept,
+    Held,
+    Saved,
+};
+
+std::string DescribeAround(AroundSave a)
+{
+    switch (a) {
+    case AroundSave::Kept: return "kept across a choice";
+    case AroundSave::Held: return "a choice during a held save";
+    case AroundSave::Saved: return "the choice saved";
+    }
+    return "?";
+}
+
+// The seed of the screen runs' cameras for a case: the camera in focus has
+// two channels and three streams (and records no control can show) on odd
+// seeds, random ones on even seeds; all three cameras are checked.
+int ChoiceBenchSeed(int seed)
+{
+    return seed % 2 ? 3 * seed : 3 * seed - 1;
+}
+
+bool IsChooser(CameraForm& form, QWidget* w)
+{
+    return qobject_cast<QComboBox*>(w) && !BoundAnywhere(form, w);
+}
+
+// The control named name (as Controls names it) that the user can change
+// now, or null.
+QWidget* EditableNamed(CameraForm& form, const std::string& name)
+{
+    for (const auto& c : EditableControls(form))
+        if (c.first == name)
+            return c.second;
+    return nullptr;
+}
+
+// What the control named name shows, shown or not.
+std::string ShownByName(CameraForm& form, const std::string& name)
+{
+    for (const Control& c : Controls(form))
+        if (c.name == name)
+            return ValueText(c.widget);
+    return "(gone)";
+}
+
+// Moves the chooser to another entry; its entry before in from.
+bool MoveChooser(CameraForm& form, const std::string& name, std::uint32_t pick, int* from)
+{
+    auto* list = qobject_cast<QComboBox*>(EditableNamed(form, name));
+    if (!list || list->count() < 2)
+        return false;
+    *from = list->currentIndex();
+    list->setCurrentIndex(int((unsigned(*from) + 1 + pick % unsigned(list->count() - 1)) % unsigned(list->count())));
+    return true;
+}
+
+void SetChooser(CameraForm& form, const std::string& name, int index)
+{
+    if (auto* list = qobject_cast<QComboBox*>(EditableNamed(form, name)); list && index < list->count())
+        list->setCurrentIndex(index);
+}
+
+// Edits every control that holds a value and that the user can change now
+// but the choosers, the last in the form's order first (a list that
+// refills or hides others is changed after them); then each list is set,
+// where one of its first entries does, to hide or grey out more of what
+// was edited (such a control still holds the user's edit). asks: the
+// controls whose change asked the camera for something.
+void EditEveryControl(ScreenBench& bench, std::mt19937& rng, std::map<std::string, ShownValue>& edited,
+                      std::set<std::string>& asks, std::vector<std::string>& notes)
+{
+    CameraForm& form = *bench.form;
+    std::vector<std::string> names;
+    for (const auto& c : EditableControls(form))
+        if (!IsChooser(form, c.second))
+            names.push_back(c.first);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        const QPointer<QWidget> w = EditableNamed(form, *it);
+        if (!w)
+            continue;
+        const ShownValue was = ValueOf(form, w);
+        const std::string from = ValueText(w);
+        const quint64 begun = form.Jobs().JobsBegun();
+        if (!ChangeLikeAUser(w, int(rng() % 1000)))
+            continue;
+        if (form.Jobs().JobsBegun() != begun || form.Jobs().IsReadScheduled())
+            asks.insert(*it);
+        bench.idle();
+        edited.emplace(*it, was);
+        notes.push_back(*it + " " + from + " -> " + (w ? ValueText(w) : std::string("(gone)")));
+    }
+    auto hidden = [&]() {
+        int n = 0;
+        for (const auto& e : edited)
+            n += EditableNamed(form, e.first) == nullptr;
+        return n;
+    };
+    for (const std::string& name : names) {
+        const QPointer<QComboBox> list = qobject_cast<QComboBox*>(EditableNamed(form, name));
+        if (!list)
+            continue;
+        const ShownValue was = ValueOf(form, list);
+        const int at = list->currentIndex();
+        int best = hidden(), bestAt = at;
+        for (int i = 0; list && i < list->count() && i < 8; ++i) {
+            if (i == at)
+                continue;
+            list->setCurrentIndex(i);
+            bench.idle();
+            if (const int h = hidden(); h > best) {
+                best = h;
+                bestAt = i;
+            }
+        }
+        if (!list)
+            continue;
+        list->setCurrentIndex(bestAt);
+        bench.idle();
+        if (bestAt != at) {
+            edited.emplace(name, was);
+            notes.push_back(name + " set to hide edits: " + ValueText(list));
+        }
+    }
+}
+
+// What a user does when the page refuses a field: a number within the
+// range the refusal names, else the field as it was (edited: what each
+// control showed before the user's edit). Until no binding refuses, or one
+// refuses a field the user cannot change now.
+void CorrectRefusals(ScreenBench& bench, std::mt19937& rng, const std::map<std::string, ShownValue>& edited,
+                     std::vector<std::string>& notes)
+{
+    CameraForm& form = *bench.form;
+    static const QRegularExpression range(QStringLiteral("(-?\\d+)\\D+(-?\\d+)"));
+    for (int round = 0; round < 16; ++round) {
+        QWidget* where = nullptr;
+        QString why;
+        for (RecordBindingBase* b : form.Watch().Bindings()) {
+            why = b->Verify(&where);
+            if (!why.isEmpty())
+                break;
+        }
+        if (why.isEmpty() || !where)
+            return;
+        std::string name;
+        for (const auto& c : EditableControls(form))
+            if (c.second == where)
+                name = c.first;
+        if (name.empty())
+            return;
+        auto* e = qobject_cast<QLineEdit*>(where);
+        const QRegularExpressionMatch m = range.match(why);
+        if (e && m.hasMatch() && round < 8) {
+            const qint64 lo = m.captured(1).toLongLong(), hi = m.captured(2).toLongLong();
+            e->setText(QString::number(lo + qint64(rng() % std::uint64_t(std::max<qint64>(hi - lo + 1, 1)))));
+        } else if (edited.count(name)) {
+            PutBack(where, edited.at(name));
+        } else {
+            return;
+        }
+        bench.idle();
+        notes.push_back(name + " refused (" + why.toStdString() + "): " + ShownByName(form, name));
+    }
+}
+
+// Puts every edited control the user can change now back to what it
+// showed before its edit, in the form's order (a list that hides others
+// shows them again first).
+void PutBackEvery(ScreenBench& bench, const std::map<std::string, ShownValue>& edited, std::vector<std::string>& notes)
+{
+    CameraForm& form = *bench.form;
+    std::vector<std::string> names;
+    for (const Control& c : Controls(form))
+        if (edited.count(c.name))
+            names.push_back(c.name);
+    for (const std::string& name : names) {
+        const QPointer<QWidget> w = EditableNamed(form, name);
+        if (!w)
+            continue;
+        PutBack(w, edited.at(name));
+        bench.idle();
+        notes.push_back(name + " put back: " + (w ? ValueText(w) : std::string("(gone)")));
+    }
+}
+
+// Clicks the form's Save while the camera holds writes: true when a write
+// waits at the gate (else the save wrote nothing).
+bool HoldSave(ScreenBench& bench)
+{
+    FormsSdk& sdk = bench.f.sdk;
+    sdk.writeGate.Close();
+    bench.f.boxes.clear();
+    if (const auto& before = bench.saving.round.steps.front().before)
+        before(*bench.form);
+    if (QAbstractButton* b = bench.saveButton())
+        b->click();
+    FormsFixture::settle();
+    QTest::qWaitFor([&] { return sdk.writeGate.Waiting() > 0 || !bench.form->IsBusy(); }, 20000);
+    return sdk.writeGate.Waiting() > 0;
+}
+
+void ReleaseSave(ScreenBench& bench)
+{
+    FormsFixture::settle();
+    bench.f.sdk.writeGate.Open();
+    bench.idle();
+}
+
+// One control edited while a save is held: one bound to a record whose
+// change asks the camera nothing (asks: those seen asking; a change that
+// does waits behind the held write, and is put back).
+bool EditWhileHeld(ScreenBench& bench, std::mt19937& rng, const std::set<std::string>& asks,
+                   std::vector<std::string>& notes)
+{
+    CameraForm& form = *bench.form;
+    auto controls = EditableControls(form);
+    std::shuffle(controls.begin(), controls.end(), rng);
+    for (const auto& c : controls) {
+        if (!BoundAnywhere(form, c.second) || asks.count(c.first))
+            continue;
+        const QPointer<QWidget> w = c.second;
+        const ShownValue was = ValueOf(form, w);
+        const std::string from = ValueText(w);
+        const quint64 begun = form.Jobs().JobsBegun();
+        if (!ChangeLikeAUser(w, int(rng() % 1000)))
+            continue;
+        FormsFixture::settle();
+        if (form.Jobs().JobsBegun() != begun || form.Jobs().IsReadScheduled()) {
+            PutBack(w, was);
+            FormsFixture::settle();
+            continue;
+        }
+        notes.push_back(c.first + " " + from + " -> " + (w ? ValueText(w) : std::string("(gone)")) + " while held");
+        return true;
+    }
+    return false;
+}
+
+// The long run of a sequence: the form on the cameras of seed, the
+// chooser, the button the form's first step clicks.
+ScreenRun ChoiceLongRun(const Saving& saving, int seed, const std::string& chooser, AroundSave kind,
+                        std::uint32_t pick)
+{
+    ScreenRun run;
+    ScreenBench bench(saving, seed);
+    CameraForm& form = *bench.form;
+    FormsSdk& sdk = bench.f.sdk;
+    bench.show(1);
+    run.read = ScreenOf(form);
+    std::mt19937 rng(pick);
+    std::map<std::string, ShownValue> edited;
+    std::set<std::string> asks;
+    auto shows = [&](const std::string& when, const std::string& want) {
+        const std::string now = ShownByName(form, chooser);
+        if (now != want)
+            run.faults.push_back(chooser + " shows " + now + " " + when + ", not " + want);
+    };
+    int from = -1;
+    if (kind == AroundSave::Saved && MoveChooser(form, chooser, rng(), &from)) {
+        bench.idle();
+        run.notes.push_back(chooser + " -> " + ShownByName(form, chooser));
+    }
+    EditEveryControl(bench, rng, edited, asks, run.notes);
+    CorrectRefusals(bench, rng, edited, run.notes);
+    if (kind != AroundSave::Held && MoveChooser(form, chooser, rng(), &from)) {
+        bench.idle();
+        SetChooser(form, chooser, from);
+        bench.idle();
+        run.notes.push_back(chooser + " away and back: " + ShownByName(form, chooser));
+    }
+    sdk.clearLog();
+    run.final = ScreenOf(form);
+    run.saves.push_back(run.final);
+    const std::string atClick = ShownByName(form, chooser);
+    if (kind == AroundSave::Kept) {
+        bench.save();
+        shows("after the save", atClick);
+    } else if (kind == AroundSave::Held) {
+        const bool held = HoldSave(bench);
+        std::string picked = atClick;
+        from = -1;
+        if (held && MoveChooser(form, chooser, rng(), &from)) {
+            FormsFixture::settle();
+            picked = ShownByName(form, chooser);
+            run.notes.push_back(chooser + " -> " + picked + " while held");
+        }
+        ReleaseSave(bench);
+        run.notes.push_back(held ? "save held" : "save not held (nothing written)");
+        shows("after the save held while it was chosen", picked);
+        if (from >= 0) {
+            SetChooser(form, chooser, from);
+            bench.idle();
+        }
+        PutBackEvery(bench, edited, run.notes);
+        CorrectRefusals(bench, rng, edited, run.notes);
+        run.final = ScreenOf(form);
+        run.saves.push_back(run.final);
+        const std::string last = ShownByName(form, chooser);
+        bench.save();
+        shows("after the last save", last);
+    } else {
+        const bool held = HoldSave(bench);
+        const bool edit = held && EditWhileHeld(bench, rng, asks, run.notes);
+        // Save clicked again (the page saves what it shows then); a button
+        // the page greyed out while its save runs is clicked once back.
+        QAbstractButton* again = bench.saveButton();
+        const bool greyed = again && !again->isEnabled();
+        if (edit) {
+            run.final = ScreenOf(form);
+            if (!greyed)
+                run.saves.push_back(run.final);
+        }
+        if (again && !greyed)
+            again->click();
+        ReleaseSave(bench);
+        run.notes.push_back(held ? "save held" : "save not held (nothing written)");
+        if (greyed && edit) {
+            run.saves.push_back(ScreenOf(form));
+            bench.save();
+        }
+        shows("after the saves", atClick);
+    }
+    run.end = ScreenOf(form);
+    run.writes = sdk.writes();
+    run.after = sdk.Stores();
+    return run;
+}
+
+// The long run's writes against the short run's, one by one, and the
+// screens they end on.
+std::vector<std::string> SaveBySave(const Saving& saving, const ScreenRun& made, const ScreenRun& shortest)
+{
+    std::vector<std::string> faults;
+    auto key = [](const FormsSdk::Write& w) { return FormsSdk::Key{w.ip, w.type, w.channel, w.index}; };
+    const std::size_t n = std::max(made.writes.size(), shortest.writes.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string at = "write " + std::to_string(i + 1) + ": ";
+        if (i >= made.writes.size()) {
+            faults.push_back(at + KeyText(key(shortest.writes[i])) + " by the shortest sequence only");
+            continue;
+        }
+        const FormsSdk::Write& w = made.writes[i];
+        if (i >= shortest.writes.size()) {
+            faults.push_back(at + KeyText(key(w)) + " by the long run only");
+            continue;
+        }
+        const FormsSdk::Write& e = shortest.writes[i];
+        if (key(w) != key(e)) {
+            faults.push_back(at + KeyText(key(w)) + ", by the shortest sequence " + KeyText(key(e)));
+            continue;
+        }
+        const std::vector<char> want = Masked(saving.round, e, e.bytes, e.bytes);
+        const std::vector<char> sent = Masked(saving.round, w, w.bytes, w.bytes);
+        if (const std::string diff = Diff(want, sent); !diff.empty() && !SameOnTheWire(key(w), want, sent))
+            faults.push_back(at + KeyText(key(w)) + " otherwise than by the shortest sequence (shortest -> long):"
+                             + diff);
+    }
+    if (const std::string diff = ScreenDiff(shortest.end, made.end); !diff.empty())
+        faults.push_back("the screen after the saves differs (shortest -> long):" + diff);
+    return faults;
+}
+
+// Forms whose save still takes what the user did while it was held: named
+// here with what they do until mended (their sequences with a held save
+// are left out; the first one runs).
+const std::map<std::string, const char*>& HeldSaveOpen()
+{
+    static const std::map<std::string, const char*> open = {};
+    return open;
+}
+
+class ChoiceAroundSaves : public testing::TestWithParam<ModelCase>
+{
+};
+
+}  // namespace
+
+TEST_P(ChoiceAroundSaves, KeepsTheEditsAndShowsWhatWasSaved)
+{
+    NoPlay noPlay;
+    const Saving saving = SavingForms()[GetParam().form];
+    const int seed = ChoiceBenchSeed(GetParam().seed);
+    // The lists bound to no record whose change makes the form ask the
+    // camera (a list that only fills fields, a preset's number, is none).
+    std::vector<std::string> choosers;
+    {
+        ScreenBench bench(saving, seed);
+        bench.show(1);
+        CameraForm& form = *bench.form;
+        std::vector<std::string> lists;
+        for (const auto& c : EditableControls(form))
+            if (IsChooser(form, c.second))
+                lists.push_back(c.first);
+        for (const std::string& name : lists) {
+            const quint64 begun = form.Jobs().JobsBegun();
+            int from = -1;
+            if (!MoveChooser(form, name, 0, &from))
+                continue;
+            const bool asks = form.Jobs().JobsBegun() != begun || form.Jobs().IsReadScheduled();
+            bench.idle();
+            SetChooser(form, name, from);
+            bench.idle();
+            if (asks)
+                choosers.push_back(name);
+        }
+    }
+    if (choosers.empty())
+        return;   // the form shows one record
+    // Every Save button of the form, with the step that leads to it.
+    std::set<std::string> buttons;
+    for (std::size_t step = 0; step < saving.round.steps.size(); ++step) {
+        if (!buttons.insert(saving.round.steps[step].button).second)
+            continue;
+        Saving by = saving;
+        std::rotate(by.round.steps.begin(), by.round.steps.begin() + std::ptrdiff_t(step), by.round.steps.end());
+        for (const std::string& chooser : choosers) {
+            for (const AroundSave kind : {AroundSave::Kept, AroundSave::Held, AroundSave::Saved}) {
+                if (kind != AroundSave::Kept && HeldSaveOpen().count(saving.name))
+                    continue;
+                const std::uint32_t pick = std::uint32_t(seed) * 2246822519u + std::uint32_t(step) * 977u
+                                           + std::uint32_t(std::hash<std::string>()(chooser) % 1000) * 31u
+                                           + std::uint32_t(kind);
+                const std::string what = saving.name + " seed " + std::to_string(GetParam().seed) + ", "
+                                         + by.round.steps.front().button + ", " + chooser + ", "
+                                         + DescribeAround(kind);
+                SCOPED_TRACE(what);
+                const ScreenRun made = ChoiceLongRun(by, seed, chooser, kind, pick);
+                const ScreenRun shortest = ShortRun(by, seed, made.read, made.saves);
+                std::string did;
+                for (const std::string& n : made.notes)
+                    did += " {" + n + "}";
+                did += " || short:";
+                for (const std::string& n : shortest.notes)
+                    did += " {" + n + "}";
+                for (const std::string& fault : made.faults)
+                    ADD_FAILURE() << fault << "; did:" << did;
+                for (const std::string& fault : shortest.faults)
+                    ADD_FAILURE() << "the shortest sequence: " << fault << "; did:" << did;
+                if (shortest.unreachable)
+                    continue;
+                if (!shortest.reached) {
+                    ADD_FAILURE() << "a screen saved cannot be reached from the read one by setting the controls "
+                                  << "that differ:" << ScreenDiff(made.final, shortest.final) << "; did:" << did;
+                    continue;
+                }
+                for (const std::string& fault : SaveBySave(by, made, shortest))
+                    ADD_FAILURE() << fault << "; did:" << did;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, ChoiceAroundSaves, testing::ValuesIn(ScreenCases()), ModelCaseName);

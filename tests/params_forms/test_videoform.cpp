@@ -748,3 +748,365 @@ TEST(VideoForm, SavedStreamIsShownAgainAndAnotherStreamsEditStays)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].venc[1].keyinterval, 50);
 }
+
+namespace {
+
+// Waits for everything a click or a change started, gates open.
+void Idle(FormParamVideo& form)
+{
+    FormsFixture::settle();
+    EXPECT_TRUE(WaitIdle(form));
+    FormsFixture::settle();
+}
+
+// The video records the encoding Save writes now (raw: the writes).
+std::vector<R> SaveEncoding(FormsFixture& f, FormParamVideo& form, std::vector<FormsSdk::Write>* raw = nullptr)
+{
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    return Written<R>(f.sdk, ZVK_CFG_VIDEO, raw);
+}
+
+// The cameras of Script({}) with two channels, the second holding key
+// interval 40 in its main stream (the first 50).
+std::function<void(FormsSdk&)> TwoChannels()
+{
+    return [](FormsSdk& sdk) {
+        Script({})(sdk);
+        for (int n = 1; n <= 2; ++n) {
+            _ZVK_SYS_INFO_S info{};
+            info.streamnum = 3;
+            info.channelnum = 2;
+            sdk.Put<ZVK_CFG_SYSINFO>(IpOf(n), info);
+            R second = Record();
+            second.venc[1].keyinterval = 40;
+            sdk.Put<ZVK_CFG_VIDEO>(IpOf(n), second, 1);
+        }
+    };
+}
+
+}  // namespace
+
+// An encoding save the camera holds while the user shows another stream:
+// once it is over and the saved stream is shown again, the value saved is
+// what the camera holds. A control put back to what it showed before the
+// save is an edit against the saved value (the save sends what the screen
+// shows); one the user changed during the save stays the user's.
+TEST(VideoForm, StreamSwitchedDuringAHeldSaveThenPutBackSendsTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        QString during;    // typed while the save is held ("": nothing)
+        QString shown;     // the saved stream shown again
+        QString final;     // typed before the next save
+        uint16_t sent;
+    };
+    const Case cases[] = {
+        {"put back to the value before the save", "", "60", "50", 50},
+        {"the saved value kept", "", "60", "60", 60},
+        {"typed during the save", "70", "70", "70", 70},
+        {"typed during the save, then the saved value", "70", "70", "60", 60},
+        {"typed during the save, then the value before", "70", "70", "50", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormsFixture f(1, Script({}));
+        FormParamVideo form(nullptr, &f.app);
+        Load(f, form);
+        auto* stream = Find<QComboBox>(form, "comboBox_streamId");
+        auto* gop = Find<QLineEdit>(form, "lineEdit_gop");
+        gop->setText("60");
+        f.sdk.writeGate.Close();
+        Find<QAbstractButton>(form, "pushButton_save_encode")->click();
+        ASSERT_TRUE(WaitAtGate(f.sdk.writeGate)) << "the encoding save's write";
+        if (!c.during.isEmpty())
+            gop->setText(c.during);
+        stream->setCurrentIndex(1);   // the sub stream, while the camera holds the write
+        FormsFixture::settle();
+        f.sdk.writeGate.Open();
+        Idle(form);
+        EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1)).venc[1].keyinterval, 60);
+        EXPECT_EQ(stream->currentIndex(), 1) << "the stream the user chose meanwhile";
+        EXPECT_EQ(gop->text(), "50") << "the sub stream's own interval";
+        stream->setCurrentIndex(0);
+        Idle(form);
+        EXPECT_EQ(gop->text(), c.shown);
+        gop->setText(c.final);
+        Idle(form);
+        std::vector<FormsSdk::Write> raw;
+        const auto sent = SaveEncoding(f, form, &raw);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(raw[0].index, 1u);
+        EXPECT_EQ(sent[0].venc[1].keyinterval, c.sent) << "what the screen shows";
+    }
+}
+
+// A "Rotation and Mirror" save on the second channel: the read after it
+// shows the second channel again (not the first), and an encoding Save
+// clicked while the save ran goes to the second channel with what was typed
+// there.
+TEST(VideoForm, ChannelSavedIsShownAfterTheSaveAndAClickMeanwhileGoesThere)
+{
+    FormsFixture f(1, TwoChannels());
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* channel = Find<QComboBox>(form, "comboBox_chn");
+    ASSERT_EQ(channel->count(), 2);
+    channel->setCurrentIndex(1);
+    Idle(form);
+    auto* gop = Find<QLineEdit>(form, "lineEdit_gop");
+    ASSERT_EQ(gop->text(), "40") << "the second channel's interval";
+    SelectValue(Find<QComboBox>(form, "comboBox_mirror"), 3);
+    f.sdk.clearLog();
+    f.sdk.writeGate.Close();
+    Find<QAbstractButton>(form, "pushButton_save_vi")->click();
+    ASSERT_TRUE(WaitAtGate(f.sdk.writeGate)) << "the video-input save's write";
+    gop->setText("77");
+    Find<QAbstractButton>(form, "pushButton_save_encode")->click();   // taken after the first
+    FormsFixture::settle();
+    f.sdk.writeGate.Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountWrites(f.sdk, ZVK_CFG_VIDEO) >= 2; }, 20000))
+        << "the encoding save clicked meanwhile";
+    Idle(form);
+    std::vector<FormsSdk::Write> raw;
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(raw[0].channel, 1u);
+    EXPECT_EQ(sent[0].mirror, 3);
+    EXPECT_EQ(raw[1].channel, 1u) << "the encoding save goes to the channel it was typed on";
+    EXPECT_EQ(raw[1].index, 1u);
+    EXPECT_EQ(sent[1].venc[1].keyinterval, 77);
+    EXPECT_EQ(sent[1].mirror, 3) << "the second channel's input as saved";
+    EXPECT_EQ(channel->currentIndex(), 1) << "the channel saved is shown after the saves";
+    EXPECT_EQ(gop->text(), "77");
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1), 0).venc[1].keyinterval, 50) << "the first channel untouched";
+    for (const auto& r : f.sdk.reads())
+        if (r.type == ZVK_CFG_VIDEO)
+            EXPECT_EQ(r.channel, 1u) << "every read after the save is of the second channel";
+}
+
+// A bit rate the camera holds outside the range (0): the encoder changed,
+// "1" typed, the encoder put back. The field keeps the user's "1" (an edit
+// against the camera's 0, refused as typed); the camera's 0 typed again, the
+// screen is the read one and saves as the untouched one does (no refusal,
+// the 0 as read).
+TEST(VideoForm, BitrateTypedAcrossAnEncoderPutBackIsJudgedAsShown)
+{
+    FormsFixture f(1, [](FormsSdk& sdk) {
+        Script({})(sdk);
+        R r = Record();
+        r.venc[1].bitrate = 0;
+        sdk.Put<ZVK_CFG_VIDEO>(IpOf(1), r);
+    });
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* encoder = Find<QComboBox>(form, "comboBox_encodeType");
+    auto* bitrate = Find<QLineEdit>(form, "lineEdit_bitrate");
+    ASSERT_EQ(bitrate->text(), "0");
+    SelectValue(encoder, 6);
+    Idle(form);
+    bitrate->setText("1");
+    SelectValue(encoder, 1);
+    Idle(form);
+    EXPECT_EQ(bitrate->text(), "1") << "the user's number stays";
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    EXPECT_EQ(TipText(form), "Please enter a number from 64 to 99998!");
+    EXPECT_EQ(CountWrites(f.sdk, ZVK_CFG_VIDEO), 0);
+    bitrate->setText("0");
+    Idle(form);
+    f.sdk.clearLog();
+    Click(form, "pushButton_save_encode");
+    EXPECT_EQ(TipText(form), "Configuration success!");
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(sent.size(), 1u);
+    R want = Record();
+    want.venc[1].bitrate = 0;
+    EXPECT_EQ(std::memcmp(&sent[0], &want, sizeof want), 0) << "the record as read";
+}
+
+// An interval typed, then hidden by MJPEG, then the sub stream shown and the
+// main one again: the hidden field still holds the user's interval, and the
+// save sends it with the encoder.
+TEST(VideoForm, HiddenFieldsEditSurvivesAStreamSwitch)
+{
+    FormsFixture f(1, Script({}));
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* gop = Find<QLineEdit>(form, "lineEdit_gop");
+    auto* stream = Find<QComboBox>(form, "comboBox_streamId");
+    gop->setText("60");
+    SelectValue(Find<QComboBox>(form, "comboBox_encodeType"), 2);   // MJPEG: the interval hidden
+    Idle(form);
+    ASSERT_FALSE(gop->isVisibleTo(&form));
+    for (const int at : {1, 0}) {
+        stream->setCurrentIndex(at);
+        Idle(form);
+    }
+    EXPECT_EQ(gop->text(), "60");
+    const auto sent = SaveEncoding(f, form);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].venc[1].enc_type, 2);
+    EXPECT_EQ(sent[0].venc[1].keyinterval, 60) << "the hidden field's edit";
+}
+
+// On the sub stream with another encoder, a save held by the camera while
+// the bit rate or the interval is typed, and Save clicked again: the first
+// write is the screen at its click, the second sends what was typed, and
+// the read between them keeps it on screen.
+TEST(VideoForm, EditDuringAHeldSaveOfAnotherStreamGoesWithTheNextSave)
+{
+    for (const char* field : {"lineEdit_bitrate", "lineEdit_gop"}) {
+        SCOPED_TRACE(field);
+        FormsFixture f(1, Script({}));
+        FormParamVideo form(nullptr, &f.app);
+        Load(f, form);
+        Find<QComboBox>(form, "comboBox_streamId")->setCurrentIndex(1);
+        Idle(form);
+        SelectValue(Find<QComboBox>(form, "comboBox_encodeType"), 6);
+        Idle(form);
+        auto* edit = Find<QLineEdit>(form, field);
+        const uint32_t before = edit->text().toUInt();
+        f.sdk.clearLog();
+        f.sdk.writeGate.Close();
+        Find<QAbstractButton>(form, "pushButton_save_encode")->click();
+        ASSERT_TRUE(WaitAtGate(f.sdk.writeGate));
+        edit->setText(QString::number(before - 1));
+        Find<QAbstractButton>(form, "pushButton_save_encode")->click();
+        FormsFixture::settle();
+        f.sdk.writeGate.Open();
+        Idle(form);
+        std::vector<FormsSdk::Write> raw;
+        const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO, &raw);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(raw[1].index, 2u);
+        EXPECT_EQ(edit->text(), QString::number(before - 1));
+        const bool rate = QString::fromLatin1(field) == QLatin1String("lineEdit_bitrate");
+        EXPECT_EQ(rate ? sent[0].venc[2].bitrate : sent[0].venc[2].keyinterval, before);
+        EXPECT_EQ(rate ? sent[1].venc[2].bitrate : sent[1].venc[2].keyinterval, before - 1);
+        EXPECT_EQ(sent[1].venc[2].enc_type, 6);
+    }
+}
+
+namespace {
+
+// The cameras of Script({}) whose lists depend on the choices: H.265 lists
+// 1920 x 1080 first, then 1280 x 720 and 2560 x 1440; 2560 x 1440 runs at 1
+// to 30 frames a second, the other sizes at 1 to 25.
+std::function<void(FormsSdk&)> DependentLists()
+{
+    return [](FormsSdk& sdk) {
+        Script({})(sdk);
+        sdk.abilityOf = [](const std::string&, const _ZVK_CAPABILITY_HEAD_S& head, const char* request, char* buffer,
+                           unsigned long size) {
+            AbilityBuffer b;
+            const std::string doc = request ? request : "";
+            if (head.type[0] == ZVK_CAP_VI) {
+                _ZVK_VI_ABILITY_S vi{};
+                vi.width = 2560;
+                vi.height = 1440;
+                b.Block(std::vector<_ZVK_VI_ABILITY_S>{vi});
+                b.Block(std::vector<_ZVK_VENC_ABILITY_S>{Encoder(1, {1, 2}, {1, 2, 3}), Encoder(6, {1, 2}, {1, 2})});
+                b.Block(Sizes(3));
+                b.Range(64, 99998);
+                b.Range(1, 150);
+                b.Range(1, 100);
+            } else if (head.type[0] == ZVK_CAP_RES) {
+                if (doc.find("enc_type='6'") != std::string::npos)
+                    b.Block(std::vector<_ZVK_RES_ABILITY_S>{{1920, 1080}, {1280, 720}, {2560, 1440}});
+                else
+                    b.Block(Sizes(3));
+            } else if (head.type[0] == ZVK_CAP_FRAMERATE) {
+                b.Range(1, doc.find("width='2560'") != std::string::npos ? 30 : 25);
+                if (head.type[1] == ZVK_CAP_RECOMMEND_VBITRATE)
+                    b.Range(1024, 4096);
+            }
+            return b.CopyTo(buffer, size);
+        };
+    };
+}
+
+}  // namespace
+
+// A size picked and a frame rate only its list has, then "Rotation and
+// Mirror" saved: the read after the save shows the encoding edits as they
+// were (the size's own frame rates, the rate picked there), and the
+// encoding save sends them.
+TEST(VideoForm, EncodingEditsOfDependentListsStayAcrossTheInputSave)
+{
+    FormsFixture f(1, DependentLists());
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* size = Find<QComboBox>(form, "comboBox_resolution");
+    auto* rate = Find<QComboBox>(form, "comboBox_frameRate");
+    ASSERT_EQ(rate->count(), 25);
+    SelectValue(size, (1440 << 16) | 2560);
+    Idle(form);
+    ASSERT_EQ(rate->count(), 30);
+    SelectValue(rate, 28);
+    SelectValue(Find<QComboBox>(form, "comboBox_mirror"), 3);
+    SaveLikeTheCamera(f, form, "pushButton_save_vi", 1);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1)).mirror, 3);
+    EXPECT_EQ(f.sdk.Get<ZVK_CFG_VIDEO>(IpOf(1)).venc[1].width, 1920) << "the input save carries no encoding";
+    EXPECT_EQ(size->currentText(), "2560 x 1440");
+    EXPECT_EQ(rate->currentText(), "28") << "the rate picked in the size's own list";
+    const auto sent = SaveEncoding(f, form);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].venc[1].width, 2560);
+    EXPECT_EQ(sent[0].venc[1].fr_numerator, 28);
+}
+
+// A size picked, then another encoder whose list holds it behind the
+// stream's own size: the user's size stays picked (shown and sent with the
+// encoder), whatever entry the list shows first.
+TEST(VideoForm, SizePickedStaysThroughAnEncoderRefill)
+{
+    FormsFixture f(1, DependentLists());
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* size = Find<QComboBox>(form, "comboBox_resolution");
+    SelectValue(size, (720 << 16) | 1280);
+    Idle(form);
+    SelectValue(Find<QComboBox>(form, "comboBox_encodeType"), 6);
+    Idle(form);
+    ASSERT_EQ(size->itemText(0), "1920 x 1080");
+    EXPECT_EQ(size->currentText(), "1280 x 720");
+    const auto sent = SaveEncoding(f, form);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].venc[1].enc_type, 6);
+    EXPECT_EQ(sent[0].venc[1].width, 1280);
+    EXPECT_EQ(sent[0].venc[1].height, 720);
+}
+
+// While an encoding save is held: a bit rate typed, and a size changed and
+// put back (their lists refilled once the save is over); Save clicked
+// again. The typed rate is still the user's: shown, and sent by the second
+// save.
+TEST(VideoForm, RateTypedDuringAHeldSaveSurvivesARefillAfterIt)
+{
+    FormsFixture f(1, DependentLists());
+    FormParamVideo form(nullptr, &f.app);
+    Load(f, form);
+    auto* size = Find<QComboBox>(form, "comboBox_resolution");
+    auto* bitrate = Find<QLineEdit>(form, "lineEdit_bitrate");
+    Find<QLineEdit>(form, "lineEdit_gop")->setText("60");
+    f.sdk.clearLog();
+    f.sdk.writeGate.Close();
+    Find<QAbstractButton>(form, "pushButton_save_encode")->click();
+    ASSERT_TRUE(WaitAtGate(f.sdk.writeGate));
+    bitrate->setText("4095");
+    const int at = size->currentIndex();
+    size->setCurrentIndex(at == 0 ? 1 : 0);
+    size->setCurrentIndex(at);
+    Find<QAbstractButton>(form, "pushButton_save_encode")->click();
+    FormsFixture::settle();
+    f.sdk.writeGate.Open();
+    Idle(form);
+    const auto sent = Written<R>(f.sdk, ZVK_CFG_VIDEO);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].venc[1].bitrate, 4096u);
+    EXPECT_EQ(sent[1].venc[1].bitrate, 4095u) << "the rate typed while the first save was held";
+    EXPECT_EQ(sent[1].venc[1].keyinterval, 60);
+    EXPECT_EQ(bitrate->text(), "4095");
+}
