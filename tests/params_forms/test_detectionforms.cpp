@@ -66,6 +66,16 @@ _ZVK_DI_CFG_S Input(int type)
     return d;
 }
 
+// A camera with one alarm input (type 1) and one output (type 1).
+void OneInputOneOutput(FormsSdk& sdk)
+{
+    Camera(sdk, 1, 1, 1);
+    sdk.Put<ZVK_CFG_ALARM_IO>(IpOf(1), Input(1), 0);
+    _ZVK_DO_ALARM_CFG_S out{};
+    out.type = 1;
+    sdk.Put<ZVK_CFG_ALARM_DO>(IpOf(1), out, 0);
+}
+
 _ZVK_MOTION_CFG_S Motion()
 {
     _ZVK_MOTION_CFG_S m;
@@ -437,13 +447,7 @@ TEST(DetectionForms, PopupsAndReset)
 // never says success) instead of the output as it was first read.
 TEST(IoForm, SaveAfterAFailedActionReadWritesNoOutput)
 {
-    FormsFixture f(1, [](FormsSdk& sdk) {
-        Camera(sdk, 1, 1, 1);
-        sdk.Put<ZVK_CFG_ALARM_IO>(IpOf(1), Input(1), 0);
-        _ZVK_DO_ALARM_CFG_S out{};
-        out.type = 1;
-        sdk.Put<ZVK_CFG_ALARM_DO>(IpOf(1), out, 0);
-    });
+    FormsFixture f(1, OneInputOneOutput);
     FormParamIO form(nullptr, &f.app);
     f.show(form, 1);
     // The camera's output changes meanwhile; the page reads again and the
@@ -469,13 +473,7 @@ TEST(IoForm, SaveAfterAFailedActionReadWritesNoOutput)
 // Save.
 TEST(IoForm, TheOutputWrittenAfterTheInputIsTheClicksScreen)
 {
-    FormsFixture f(1, [](FormsSdk& sdk) {
-        Camera(sdk, 1, 1, 1);
-        sdk.Put<ZVK_CFG_ALARM_IO>(IpOf(1), Input(1), 0);
-        _ZVK_DO_ALARM_CFG_S out{};
-        out.type = 1;
-        sdk.Put<ZVK_CFG_ALARM_DO>(IpOf(1), out, 0);
-    });
+    FormsFixture f(1, OneInputOneOutput);
     FormParamIO form(nullptr, &f.app);
     f.show(form, 1);
     auto* outLevel = Find<QComboBox>(form, "comboBox_alarmOutIoStatus");

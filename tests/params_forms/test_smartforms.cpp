@@ -149,6 +149,30 @@ Status Running(uint32_t pv, uint32_t vg, uint32_t region, uint32_t face)
     return Status{pv, vg, region, face};
 }
 
+// One camera with the Human Vehicle record, cross-line detection running:
+// switching the page's detection on asks first.
+void CrossLineRunning(FormsSdk& sdk)
+{
+    Camera(sdk, 1, true);
+    sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
+    sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 1, 0, 0));
+}
+
+// "Enable" checked and Save clicked while gate holds the save's first call
+// at the camera (the check's scan: the read gate; the switch: the write
+// gate).
+::testing::AssertionResult SaveSwitchingOnHeld(FormsFixture& f, QWidget& form, CallGate& gate)
+{
+    f.sdk.clearLog();
+    Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
+    gate.Close();
+    Find<QAbstractButton>(form, "pushButton_save")->click();
+    if (!QTest::qWaitFor([&] { return gate.Waiting() == 1; }, 20000))
+        return ::testing::AssertionFailure() << "the save held at the camera";
+    return ::testing::AssertionSuccess();
+}
+
+
 void WaitRead(CameraForm& form)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Jobs().IsReadPending(); }, 20000));
@@ -378,20 +402,11 @@ TEST(AiExclusion, TheCloseWaitsForTheSwitch)
 {
     for (bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "answered" : "no answer");
-        FormsFixture f(1, [](FormsSdk& sdk) {
-            Camera(sdk, 1, true);
-            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
-            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 1, 0, 0));
-        });
+        FormsFixture f(1, CrossLineRunning);
         FormParamSmart form(nullptr, &f.app);
         form.show();
         f.show(form, 1);
-        f.sdk.clearLog();
-        Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
-        f.sdk.writeGate.Close();
-        Find<QAbstractButton>(form, "pushButton_save")->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.writeGate.Waiting() == 1; }, 20000))
-            << "the switch held at the camera";
+        ASSERT_TRUE(SaveSwitchingOnHeld(f, form, f.sdk.writeGate));
         QList<CameraForm::StoppedBatch> stopped;
         if (answers) {
             std::thread answer([&] {
@@ -423,20 +438,11 @@ TEST(AiExclusion, TheCloseWaitsForTheSwitch)
 // scan ends nothing is written.
 TEST(AiExclusion, TheCloseNamesASaveStillScanning)
 {
-    FormsFixture f(1, [](FormsSdk& sdk) {
-        Camera(sdk, 1, true);
-        sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
-        sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 1, 0, 0));
-    });
+    FormsFixture f(1, CrossLineRunning);
     FormParamSmart form(nullptr, &f.app);
     form.show();
     f.show(form, 1);
-    f.sdk.clearLog();
-    Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
-    f.sdk.readGate.Close();
-    Find<QAbstractButton>(form, "pushButton_save")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() == 1; }, 20000))
-        << "the scan held at the camera";
+    ASSERT_TRUE(SaveSwitchingOnHeld(f, form, f.sdk.readGate));
     const QList<CameraForm::StoppedBatch> stopped = CameraFormWrite::StopBatches(300);
     ASSERT_EQ(stopped.size(), 1);
     EXPECT_EQ(stopped[0].what, "Save");
@@ -1613,20 +1619,11 @@ TEST(AiExclusion, ASaveHeldWhileItScansIsTheClicksScreen)
 {
     for (const bool edit : {false, true}) {
         SCOPED_TRACE(edit ? "an edit while held" : "Save clicked again");
-        FormsFixture f(1, [](FormsSdk& sdk) {
-            Camera(sdk, 1, true);
-            sdk.Put<ZVK_CFG_PERIMETER>(IpOf(1), Record());
-            sdk.Put<ZVK_CFG_AI_WORKING_STATUS>(IpOf(1), Running(0, 1, 0, 0));
-        });
+        FormsFixture f(1, CrossLineRunning);
         FormParamSmart form(nullptr, &f.app);
         form.show();
         f.show(form, 1);
-        f.sdk.clearLog();
-        Find<QCheckBox>(form, "checkBox_open")->setChecked(true);
-        f.sdk.readGate.Close();
-        Find<QAbstractButton>(form, "pushButton_save")->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.sdk.readGate.Waiting() == 1; }, 20000))
-            << "the scan held at the camera";
+        ASSERT_TRUE(SaveSwitchingOnHeld(f, form, f.sdk.readGate));
         auto* border = Find<QCheckBox>(form, "checkBox_drawOsd");
         const bool atClick = border->isChecked();
         if (edit)
