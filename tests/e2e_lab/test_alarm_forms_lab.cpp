@@ -137,7 +137,8 @@ protected:
     }
 };
 
-// A week drawn in the editor is stored as seven segments and reads back as
+// A week drawn in the editor is stored as a segment for each row changed
+// (a day left as the camera holds it keeps its own) and reads back as
 // drawn; the list's save afterwards keeps it.
 TEST_F(AlarmFormsLab, ScheduleWeekRoundTrip)
 {
@@ -163,9 +164,10 @@ TEST_F(AlarmFormsLab, ScheduleWeekRoundTrip)
     editor->findChild<QCheckBox*>("checkBox_link1")->setChecked(true);
     Press(editor, "pushButton_save");
     EXPECT_EQ(Child<QLabel>(editor, "label_tipMessage")->text(), "Configuration success!");
-    const QStringList drawn = {"1 d7-7 0:0-24:0",   "1 d1-1 8:0-18:0",  "1 d2-2 8:30-18:0",
-                               "1 d3-3 10:0-20:0",  "1 d4-4 0:0-0:0",   "1 d5-5 12:15-24:0",
-                               "1 d6-6 6:0-7:45"};
+    // Thursday's row shows what the camera holds (no segment) and is left
+    // as it is: the save writes only the days whose rows changed.
+    const QStringList drawn = {"1 d7-7 0:0-24:0",  "1 d1-1 8:0-18:0",   "1 d2-2 8:30-18:0",
+                               "1 d3-3 10:0-20:0", "1 d5-5 12:15-24:0", "1 d6-6 6:0-7:45"};
     EXPECT_EQ(Segments(kFixed, 3), drawn);
     EXPECT_EQ(Segments(kFixed, 1), before1);   // another schedule's week is kept
 
