@@ -41,6 +41,7 @@ void FormPopConfigure::InitCtrl()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setWordWrap(true);
     table->resizeColumnsToContents();
     table->verticalHeader()->hide();
     table->setColumnWidth(0, 100);
@@ -68,7 +69,11 @@ void FormPopConfigure::UpdateDeviceList(const DeviceObject* device)
     // first: why that read failed.
     if (code == kZvkNotReadBeforeWrite)
         status = QStringLiteral("%1 (%2)").arg(status, GetZvkErrorInfo(0, quint32(device->ReadBeforeWriteCode())));
+    // A status longer than its column wraps (the row grows) and says itself
+    // whole in its tooltip.
+    auto* statusItem = new QStandardItem(status);
+    statusItem->setToolTip(status);
     m_model->appendRow({new QStandardItem(QString::number(row + 1)),
-                        new QStandardItem(fennick::ShownCameraText(info.DeviceIp)),
-                        new QStandardItem(status)});
+                        new QStandardItem(fennick::ShownCameraText(info.DeviceIp)), statusItem});
+    m_table->resizeRowToContents(row);
 }
