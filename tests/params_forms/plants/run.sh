@@ -3,7 +3,7 @@
 # tests/params_forms/test_everypage.cpp): each patch in this folder plants
 # one fault in the product on purpose, and the model tests must fail on it.
 #
-#   bash tests/params_forms/plants/run.sh [--seeds N] [--jobs N] [--shards N]
+#   bash tests/params_forms/plants/run.sh [--seeds N|ci] [--jobs N] [--shards N]
 #        [--filter GTEST_FILTER] [--work DIR] [PLANT.patch ...]
 #
 # The tree checked is the caller's HEAD plus its uncommitted changes to
@@ -12,7 +12,8 @@
 # tree is only read. The unpatched copy must pass first (where it fails, a
 # plant is judged by the cases that fail besides); then each plant is
 # applied, test_params_forms rebuilt, the model tests run with N seeds
-# (VANTREL_MODEL_SEEDS and VANTREL_SCREEN_SEEDS, default 6) in SHARDS
+# (VANTREL_MODEL_SEEDS and VANTREL_SCREEN_SEEDS, default 6; "ci": the
+# tests' own seeds, as CI runs them) in SHARDS
 # processes (--filter narrows them, default EveryPage/*), and the plant
 # reverted. Exit status 0 when every plant was
 # caught, 1 when one was not, 2 when the unpatched tree fails or a plant
@@ -56,7 +57,8 @@ build_tests() {
 run_model() {
     local name="$1" pids=() i
     for ((i = 0; i < shards; i++)); do
-        QT_QPA_PLATFORM=offscreen VANTREL_MODEL_SEEDS="$seeds" VANTREL_SCREEN_SEEDS="$seeds" \
+        # "ci": the tests' own seeds, as CI runs them (no variable set).
+        QT_QPA_PLATFORM=offscreen ${seeds_env[@]+"${seeds_env[@]}"} \
             GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" \
             nice -n 19 "$build/tests/test_params_forms" --gtest_filter="$filter" --gtest_color=no \
             > "$logs/test-$name-$i.log" 2>&1 &
@@ -77,6 +79,10 @@ run_model() {
     wc -l < "$logs/failed-$name.txt"
 }
 
+seeds_env=()
+if [ "$seeds" != ci ]; then
+    seeds_env=(env "VANTREL_MODEL_SEEDS=$seeds" "VANTREL_SCREEN_SEEDS=$seeds")
+fi
 echo "seeds: $seeds; tests: $filter; logs: $logs"
 if ! build_tests unplanted; then
     echo "the unplanted tree does not build: $logs/build-unplanted.log"
