@@ -161,7 +161,13 @@ void __wrap__ZN7QThread5startENS_8PriorityE(QThread* thread, QThread::Priority p
     static const char kHooked[] = "_vantrel_tsan_finished_hook";
     if (!thread->property(kHooked).toBool()) {
         thread->setProperty(kHooked, true);
-        QObject::connect(thread, &QThread::finished, thread, [thread] { __tsan_release(thread); },
+        // Without a capture: the slot runs last on the ending thread, after
+        // a queued deleteLater() may already have let the owner delete the
+        // thread and this connection; the slot reads nothing of its own.
+        // finished() is emitted on the thread itself, so currentThread() is
+        // the QThread being ended.
+        QObject::connect(thread, &QThread::finished, thread,
+                         [] { __tsan_release(QThread::currentThread()); },
                          Qt::DirectConnection);
     }
     __real__ZN7QThread5startENS_8PriorityE(thread, priority);
