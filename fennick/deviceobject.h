@@ -28,6 +28,7 @@
 #include <mutex>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What the camera answered at login. A login or an ability re-read builds a
 // new one and replaces the old one whole; readers hold the one they got.
@@ -174,6 +175,20 @@ public:
             return fennick::WriteConfig<T>(m, record, channel, index);
         }, confirmed);
     }
+    // What SetParam<T> with the same arguments would send otherwise than
+    // the camera holds it, without sending anything (fennick::CheckConfig:
+    // the members whose camera text goes back cut or changed); for a camera
+    // SetParam reaches, not reported. changes is empty unless 0 comes back.
+    template <_ZVK_CONFIG_TYPE_E T>
+    ZVK_RESULT CheckParam(const typename zvk::ConfigRecord<T>::write_type& record,
+                          std::vector<_ZVK_WRITE_CHANGE_S>& changes, unsigned long channel = 0,
+                          unsigned long index = 0)
+    {
+        changes.clear();
+        return whenWritable([&](void* m) {
+            return fennick::CheckConfig<T>(m, record, changes, channel, index);
+        });
+    }
     template <_ZVK_CONFIG_TYPE_E T>
     ZVK_RESULT SetPasswordParam(const typename zvk::ConfigRecord<T>::write_type& record,
                                 unsigned long channel = 0, unsigned long index = 0)
@@ -279,6 +294,9 @@ private:
     bool notify() const { return m_notify.load(); }
     bool takeRecord(const _ZVK_EVENT_DEVICE_INFO_EX* record);
     ZVK_RESULT whenOpen(const std::function<ZVK_RESULT(void*)>& op);
+    // op on the module of a camera SetParam reaches (open, or logged in
+    // with a weak password), else kNotLoggedIn.
+    ZVK_RESULT whenWritable(const std::function<ZVK_RESULT(void*)>& op);
     ZVK_RESULT writeReported(bool weakToo, const std::function<ZVK_RESULT(void*)>& op,
                              ZVK_RESULT confirmed = ZVK_OK);
     ZVK_RESULT fetchAi(void* module, LoginCache& cache);

@@ -28,6 +28,14 @@ ZVK_RESULT DeviceObject::whenOpen(const std::function<ZVK_RESULT(void*)>& op)
     return op(module);
 }
 
+ZVK_RESULT DeviceObject::whenWritable(const std::function<ZVK_RESULT(void*)>& op)
+{
+    void* module = m_module.load();
+    if (!(m_open.load() || m_weak.load()) || !module)
+        return kNotLoggedIn;
+    return op(module);
+}
+
 ZVK_RESULT DeviceObject::writeReported(bool weakToo, const std::function<ZVK_RESULT(void*)>& op,
                                        ZVK_RESULT confirmed)
 {

@@ -47,6 +47,12 @@ ZVK_RESULT SdkBackend::SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record
 {
     return ZVKNET_SetParam(handle, type, record, channel, index);
 }
+ZVK_RESULT SdkBackend::CheckParam(void* handle, ZVK_CONFIG_TYPE type, const void* record,
+                                  unsigned long channel, unsigned long index,
+                                  _ZVK_WRITE_CHANGE_S* changes, uint32_t capacity, uint32_t* count)
+{
+    return ZVKNET_CheckParam(handle, type, record, channel, index, changes, capacity, count);
+}
 namespace {
 
 thread_local std::function<void()> t_sentNotice;

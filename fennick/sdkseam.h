@@ -14,8 +14,11 @@
 #include "sdk/zvkconfig.hpp"
 #include "sdk/zvknet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fennick {
 
@@ -38,6 +41,10 @@ public:
                                 unsigned long channel, unsigned long index);
     virtual ZVK_RESULT SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
                                 unsigned long channel, unsigned long index);
+    virtual ZVK_RESULT CheckParam(void* handle, ZVK_CONFIG_TYPE type, const void* record,
+                                  unsigned long channel, unsigned long index,
+                                  _ZVK_WRITE_CHANGE_S* changes, uint32_t capacity,
+                                  uint32_t* count);
     virtual ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE command, void* data1, void* data2,
                                unsigned long number1, unsigned long number2, unsigned long port);
     virtual ZVK_RESULT DownloadFile(void* handle, const char* request, char* buffer,
@@ -109,6 +116,32 @@ ZVK_RESULT WriteConfig(void* module, const typename zvk::ConfigRecord<T>::write_
     static_assert(zvk::ConfigRecord<T>::writable, "this configuration type is not written");
     return Sdk().SetParam(module, T, const_cast<void*>(static_cast<const void*>(&record)),
                           channel, index);
+}
+
+// What a write of the record (WriteConfig<T> with the same arguments) would
+// send otherwise than the camera holds it, asked without sending anything
+// (ZVKNET_CheckParam): each member whose camera text goes back cut or
+// changed, by its place in the record. changes is left empty when the
+// answer is not 0.
+template <_ZVK_CONFIG_TYPE_E T>
+ZVK_RESULT CheckConfig(void* module, const typename zvk::ConfigRecord<T>::write_type& record,
+                       std::vector<_ZVK_WRITE_CHANGE_S>& changes, unsigned long channel = 0,
+                       unsigned long index = 0)
+{
+    static_assert(zvk::ConfigRecord<T>::writable, "this configuration type is not written");
+    const void* data = static_cast<const void*>(&record);
+    changes.assign(8, _ZVK_WRITE_CHANGE_S{});
+    uint32_t count = 0;
+    ZVK_RESULT r = Sdk().CheckParam(module, T, data, channel, index, changes.data(),
+                                    uint32_t(changes.size()), &count);
+    if (r == ZVK_OK && count > changes.size()) {
+        // More than the first room held: once again with room for all.
+        changes.assign(count, _ZVK_WRITE_CHANGE_S{});
+        r = Sdk().CheckParam(module, T, data, channel, index, changes.data(),
+                             uint32_t(changes.size()), &count);
+    }
+    changes.resize(r == ZVK_OK ? std::min<std::size_t>(count, changes.size()) : 0);
+    return r;
 }
 
 }  // namespace fennick

@@ -69,6 +69,16 @@ QAbstractButton* CameraForm::ClickedButton() const
     return qobject_cast<QAbstractButton*>(sender());
 }
 
+QString CameraForm::ControlName(const QWidget* control) const
+{
+    const QString label = formlayout::RowLabelText(control);
+    if (!label.isEmpty())
+        return label;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text().remove(QLatin1Char('&'));
+    return QString();
+}
+
 void CameraForm::Inform(const QString& title, const QString& text)
 {
     QUIMessageBox::showMessage(title, text, QUIMessageBox::Information, this);

@@ -146,9 +146,10 @@ protected:
     // refused; a read running: box, refused; a bound field that cannot be
     // saved: its text on the tip (or a box); no camera checked (batch): box
     // "Please check the device!"; record not read from this camera at this
-    // key: box "Failed to get parameters!"; a bound text cut on reading and
-    // not edited: a question. Then the bound fields and fill(record) copy the
-    // controls in and the record (or its entry) is written on the worker.
+    // key: box "Failed to get parameters!". Then the bound fields and
+    // fill(record) copy the controls in; on the camera's lane, a text of the
+    // camera's the write would send cut (too long for the request) is a
+    // question first; then the record (or its entry) is written there.
     // The outcome shows on the tip, when one is given; a batch over several
     // cameras shows its progress there ("Saving 3 of 12...").
     // (CameraFormWrite::SaveWith; its checks alone: Writes().SaveChecks,
@@ -241,6 +242,7 @@ private:
     void LoadForm() override { Load(); }
     void JobsOver() override { emit JobEnded(); }
     QAbstractButton* ClickedButton() const override;
+    QString ControlName(const QWidget* control) const override;
     CameraFormJobs& HostJobs() override { return m_jobs; }
     CameraFormWrite& HostWrites() override { return m_write; }
 

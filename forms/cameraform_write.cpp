@@ -100,6 +100,107 @@ void CameraFormWrite::AppendWrite(const QSharedPointer<FormChain>& chain, const 
     });
 }
 
+void CameraFormWrite::AppendTextCheck(const QSharedPointer<FormChain>& chain, const SaveTo& to,
+                                      const QString& source, const TextCheck& check,
+                                      const std::shared_ptr<QStringList>& uncarried)
+{
+    if (!check.look)
+        return;
+    CameraFormWrite* self = this;
+    const bool batch = to.target == Target::Checked;
+    chain->Append(chain, [self, batch, source, check, uncarried](const QSharedPointer<FormChain>& c,
+                                                                FormChain::Continue next) {
+        // The camera the record was read from (the one in focus), when
+        // this save writes it: every other camera gets its own record.
+        const QSharedPointer<DeviceObject> camera = self->m_jobs.Camera();
+        bool writes = camera && camera->MacText() == source;
+        if (writes && batch) {
+            writes = false;
+            for (const auto& o : self->m_jobs.App().CheckedOpenObjects())
+                writes = writes || o->MacText() == source;
+        }
+        if (!writes)
+            return next(FormChain::Step::Go);
+        // Asked on the camera's lane, where its module keeps the texts of
+        // its last read; nothing is sent. A camera that cannot answer is
+        // written as it would be without the question.
+        self->m_jobs.PostStep(c, next, [self, camera, check, uncarried]() {
+            auto changes = std::make_shared<std::vector<_ZVK_WRITE_CHANGE_S>>();
+            check.look(*camera, *changes);
+            return std::function<FormChain::Step()>([self, check, changes, uncarried]() {
+                return self->AnswerTextCheck(check, *changes, *uncarried);
+            });
+        });
+    });
+}
+
+FormChain::Step CameraFormWrite::AnswerTextCheck(const TextCheck& check,
+                                                 const std::vector<_ZVK_WRITE_CHANGE_S>& changes,
+                                                 QStringList& uncarried)
+{
+    QStringList cut;
+    for (const _ZVK_WRITE_CHANGE_S& change : changes) {
+        const QString name = FieldName(check.record, check.entryOffset + change.offset);
+        QStringList& names = change.change == ZVK_WRITE_CUT ? cut : uncarried;
+        if (!names.contains(name))
+            names.append(name);
+    }
+    // A text that goes cut is said as such.
+    for (const QString& name : cut)
+        uncarried.removeAll(name);
+    if (cut.isEmpty())
+        return FormChain::Step::Go;
+    const QString list = cut.join(QStringLiteral(", "));
+    const QString question =
+        cut.size() == 1
+            ? QCoreApplication::translate("CameraForm", "The camera's text of %1 is too long to be sent back whole: the save sends it cut. Save?").arg(list)
+            : QCoreApplication::translate("CameraForm", "The camera's texts of %1 are too long to be sent back whole: the save sends them cut. Save?").arg(list);
+    if (m_host.Ask(QCoreApplication::translate("CameraForm", "Setup Parameters"), question))
+        return FormChain::Step::Go;
+    uncarried.clear();
+    return FormChain::Step::Refuse;
+}
+
+void CameraFormWrite::SayUncarried(const SaveTo& to, const QStringList& uncarried)
+{
+    if (uncarried.isEmpty())
+        return;
+    const QString list = uncarried.join(QStringLiteral(", "));
+    const QString text =
+        uncarried.size() == 1
+            ? QCoreApplication::translate("CameraForm", "Saved. The camera's text of %1 went without its control characters, which cannot be sent.").arg(list)
+            : QCoreApplication::translate("CameraForm", "Saved. The camera's texts of %1 went without their control characters, which cannot be sent.").arg(list);
+    if (to.tip)
+        to.tip->Show(text, true);
+    else
+        m_host.Inform(QCoreApplication::translate("CameraForm", "Setup Parameters"), text);
+}
+
+QString CameraFormWrite::FieldName(const void* record, std::size_t offset) const
+{
+    // The control whose row declares the narrowest field holding offset.
+    const QWidget* named = nullptr;
+    std::size_t narrowest = 0;
+    for (RecordBindingBase* b : m_watch.Bindings()) {
+        if (b->RecordData() != record)
+            continue;
+        for (const QWidget* control : b->Controls()) {
+            for (const RecordBindingBase::Range& r : b->Declared(control)) {
+                if (offset < r.first || offset - r.first >= r.second)
+                    continue;
+                if (!named || r.second < narrowest) {
+                    named = control;
+                    narrowest = r.second;
+                }
+            }
+        }
+    }
+    const QString name = named ? m_host.ControlName(named) : QString();
+    if (!name.isEmpty())
+        return name;
+    return QCoreApplication::translate("CameraForm", "a value this page does not name");
+}
+
 std::function<ZVK_RESULT(DeviceObject&)> CameraFormWrite::RegisteredWrite(
     const QString& what, const QString& mac, std::function<ZVK_RESULT(DeviceObject&)> op)
 {

@@ -268,7 +268,7 @@ private:
     // checked camera (its own record, read just before, with edits).
     template <_ZVK_CONFIG_TYPE_E T>
     static std::function<ZVK_RESULT(DeviceObject&)> CameraOp(
-        const std::shared_ptr<typename ParamRecord<T>::Record>& written, bool fits, int entry, ParamKey key);
+        const std::shared_ptr<typename ParamRecord<T>::Written>& value, bool fits, ParamKey key);
     template <_ZVK_CONFIG_TYPE_E T>
     static std::function<ZVK_RESULT(DeviceObject&)> OtherCameraOp(
         SaveEdits<typename ParamRecord<T>::Record> edits,
@@ -284,14 +284,44 @@ private:
         std::vector<RecordBindingBase*> carried;
         bool readAfter = true;
     };
-    // The send of a built save: the job, its write step over its targets,
-    // and the record as the camera holds it once the write was accepted.
+    // The camera's own texts in the write to the camera the record was
+    // read from: look asks the camera's module, on its lane, which of them
+    // the write would send cut (the request's limit) or changed (the
+    // characters XML cannot carry); record is the form's record, whose
+    // bindings name the fields, and entryOffset where the written entry
+    // stands in it. No look: nothing is asked.
+    struct TextCheck
+    {
+        std::function<ZVK_RESULT(DeviceObject&, std::vector<_ZVK_WRITE_CHANGE_S>&)> look;
+        const void* record = nullptr;
+        std::size_t entryOffset = 0;
+    };
+    // The step before the write of a save that writes the camera the
+    // record was read from (source): what check finds, asked on that
+    // camera's lane; a text that goes cut is a question ("no" ends the job,
+    // refused, nothing sent); the names of the texts that go without
+    // characters XML cannot carry go into uncarried, said once the write
+    // was taken (SayUncarried).
+    void AppendTextCheck(const QSharedPointer<FormChain>& chain, const SaveTo& to,
+                         const QString& source, const TextCheck& check,
+                         const std::shared_ptr<QStringList>& uncarried);
+    FormChain::Step AnswerTextCheck(const TextCheck& check,
+                                    const std::vector<_ZVK_WRITE_CHANGE_S>& changes,
+                                    QStringList& uncarried);
+    void SayUncarried(const SaveTo& to, const QStringList& uncarried);
+    // The name of the field at offset of the record (the label of the
+    // control whose row declares it), or a text that says it has none here.
+    QString FieldName(const void* record, std::size_t offset) const;
+    // The send of a built save: the job, the check of the camera's texts,
+    // its write step over its targets, and the record as the camera holds
+    // it once the write was accepted.
     template <_ZVK_CONFIG_TYPE_E T>
     std::function<FormJob()> SendOf(ParamRecord<T>& record,
                                     const std::shared_ptr<typename ParamRecord<T>::Record>& written,
                                     const SaveTo& to, bool latest, bool deferred,
                                     std::function<ZVK_RESULT(DeviceObject&)> op,
-                                    std::function<ZVK_RESULT(DeviceObject&)> other, const AfterWrite& after);
+                                    std::function<ZVK_RESULT(DeviceObject&)> other, const AfterWrite& after,
+                                    const TextCheck& check);
     // The checks of a save at its click (deferred: but those MaySend makes,
     // which wait for the send of a save prepared for a later step).
     bool MaySave(bool read, const ReadTag& tag, int type, const SaveTo& to,
@@ -363,7 +393,27 @@ CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fil
     const std::shared_ptr<Record> written = recordcopy::Make<Record>(*edits.edited);
     const bool fits = edits.fill(*written);
     const ParamKey key = to.WriteKey();
-    const auto op = CameraOp<T>(written, fits, to.entry, key);
+    // What that camera gets (for a list type, the entry written).
+    using Written = typename ParamRecord<T>::Written;
+    std::shared_ptr<Written> value;
+    std::size_t entryOffset = 0;
+    if constexpr (ParamRecord<T>::kEntries) {
+        value = recordcopy::Make<Written>((*written)[std::size_t(to.entry)]);
+        entryOffset = std::size_t(to.entry) * sizeof(Written);
+    } else {
+        value = recordcopy::Make<Written>(*written);
+    }
+    const auto op = CameraOp<T>(value, fits, key);
+    // Before that write, whether it sends a text of the camera's cut or
+    // changed (a value applied while the user drags asks nothing).
+    TextCheck check;
+    if (fits && !latest) {
+        check.look = [value, key](DeviceObject& o, std::vector<_ZVK_WRITE_CHANGE_S>& changes) {
+            return o.template CheckParam<T>(*value, changes, key.channel, key.index);
+        };
+        check.record = &*record;
+        check.entryOffset = entryOffset;
+    }
     const auto other = OtherCameraOp<T>(std::move(edits), CameraFormRecords::PresetOf(record), to.read,
                                         to.entry, key);
     // What the carried controls show at the click: a control the user
@@ -378,21 +428,13 @@ CameraFormWrite::PreparedSave CameraFormWrite::Build(ParamRecord<T>& record, Fil
                            // A camera that moves is read again by its page
                            // once it answers there.
                            !latest && !to.after};
-    return PreparedSave(SendOf(record, written, to, latest, deferred, op, other, after), refused);
+    return PreparedSave(SendOf(record, written, to, latest, deferred, op, other, after, check), refused);
 }
 
 template <_ZVK_CONFIG_TYPE_E T>
 std::function<ZVK_RESULT(DeviceObject&)> CameraFormWrite::CameraOp(
-    const std::shared_ptr<typename ParamRecord<T>::Record>& written, bool fits, int entry, ParamKey key)
+    const std::shared_ptr<typename ParamRecord<T>::Written>& value, bool fits, ParamKey key)
 {
-    // The record as the camera in focus gets it (for a list type, the
-    // entry written).
-    using Written = typename ParamRecord<T>::Written;
-    std::shared_ptr<Written> value;
-    if constexpr (ParamRecord<T>::kEntries)
-        value = recordcopy::Make<Written>((*written)[std::size_t(entry)]);
-    else
-        value = recordcopy::Make<Written>(*written);
     return [value, key, fits](DeviceObject& o) {
         if (!fits)
             return ZVK_RESULT(kZvkListFull);
@@ -442,7 +484,7 @@ std::function<FormJob()> CameraFormWrite::SendOf(ParamRecord<T>& record,
                                                  const SaveTo& to, bool latest, bool deferred,
                                                  std::function<ZVK_RESULT(DeviceObject&)> op,
                                                  std::function<ZVK_RESULT(DeviceObject&)> other,
-                                                 const AfterWrite& after)
+                                                 const AfterWrite& after, const TextCheck& check)
 {
     using Record = typename ParamRecord<T>::Record;
     const ParamKey key = to.WriteKey();
@@ -456,7 +498,8 @@ std::function<FormJob()> CameraFormWrite::SendOf(ParamRecord<T>& record,
     ParamRecord<T>* target = &record;
     const ReadTag tag = record.Tag();
     const int entry = to.entry;
-    return [self, part, to, latest, deferred, coalesce, op, other, source, target, tag, written, entry, after]() {
+    return [self, part, to, latest, deferred, coalesce, op, other, source, target, tag, written, entry, after,
+            check]() {
         if (!self)
             return FormJob();
         if (deferred && !part->MaySend(to))
@@ -465,9 +508,13 @@ std::function<FormJob()> CameraFormWrite::SendOf(ParamRecord<T>& record,
         if (to.after)
             part->NoReadAfterWrite();
         FormJob job(chain);
+        const auto uncarried = std::make_shared<QStringList>();
+        part->AppendTextCheck(chain, to, source, check, uncarried);
         part->AppendWrite(chain, to, coalesce, op, other, source);
-        chain->Append(chain, [self, part, target, tag, written, entry, after](const QSharedPointer<FormChain>&,
-                                                                            FormChain::Continue next) {
+        chain->Append(chain, [self, part, target, tag, written, entry, after, to, uncarried](
+                                 const QSharedPointer<FormChain>&, FormChain::Continue next) {
+            if (self)
+                part->SayUncarried(to, *uncarried);
             if (self && target->IsRead() && target->Tag() == tag) {
                 const auto bytes = CameraFormRecords::Accepted(*target, *written, entry);
                 part->m_watch.EndMarksAfterWrite(after.carried, bytes.first, bytes.second, &**target,

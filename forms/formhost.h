@@ -27,6 +27,9 @@ public:
     // The form's information box, and a question box (true for "yes").
     virtual void Inform(const QString& title, const QString& text) = 0;
     virtual bool Ask(const QString& title, const QString& text) = 0;
+    // What the form calls control for the user (the label of its row, a
+    // check box's text); empty when it names none.
+    virtual QString ControlName(const QWidget* control) const = 0;
     // The button whose click runs the slot that runs now (a save's click),
     // or null for a save that a job's step or another save's end makes.
     virtual QAbstractButton* ClickedButton() const = 0;

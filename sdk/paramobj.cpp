@@ -563,9 +563,52 @@ ZVK_RESULT CParamObj::SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned l
     }
 }
 
+ZVK_RESULT CParamObj::CheckParam(_ZVK_CONFIG_TYPE_E type, const void* record,
+                                 unsigned long channel, unsigned long id,
+                                 std::vector<_ZVK_WRITE_CHANGE_S>& changes)
+{
+    changes.clear();
+    try {
+        std::string authid;
+        if (!Opening(type, record, true, authid))
+            return ZVK_ERR_GENERAL;
+        // The write SetParam would build, with the same limit; nothing of
+        // it is sent or kept.
+        std::string document;
+        WriteNote note;
+        const ZVK_RESULT built = BuildWrite(
+            type, record, channel, id, document, note,
+            [&](const std::string& d) { return !WriteTarget(type, d, authid).empty(); }, &changes);
+        WipeText(document);
+        if (built != ZVK_OK)
+            changes.clear();
+        return built;
+    } catch (...) {
+        changes.clear();
+        return ZVK_ERR_EXCEPTION;
+    }
+}
+
+namespace {
+
+// The members of a written record (writeSize bytes at keptOffset of the
+// kept one) that the texts keys belong to, as change.
+void AddChanges(const std::vector<WriteScope::Key>& keys, int32_t change, uint32_t keptOffset,
+                std::size_t writeSize, std::vector<_ZVK_WRITE_CHANGE_S>& changes)
+{
+    for (const WriteScope::Key& k : keys) {
+        if (k.first < keptOffset || k.first - keptOffset >= writeSize)
+            continue;
+        changes.push_back(_ZVK_WRITE_CHANGE_S{k.first - keptOffset, change});
+    }
+}
+
+}  // namespace
+
 ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
                                  unsigned long channel, unsigned long id, std::string& document,
-                                 WriteNote& note, const Fits& fits)
+                                 WriteNote& note, const Fits& fits,
+                                 std::vector<_ZVK_WRITE_CHANGE_S>* changes)
 {
     const ConfigTypeEntry* entry = FindConfigType(type);
     std::unique_ptr<CBaseParam> codec(CreateCodec(type));
@@ -591,6 +634,24 @@ ZVK_RESULT CParamObj::BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record,
         if (fits && !fits(document))
             taken = scope.Taken();
         if (taken.empty()) {
+            if (changes) {
+                // The texts that gave way, and those that go without what
+                // XML cannot carry: one entry per member and kind.
+                changes->clear();
+                AddChanges(refused, ZVK_WRITE_CUT, keptOffset, entry->writeSize, *changes);
+                AddChanges(scope.Uncarried(), ZVK_WRITE_UNCARRIED, keptOffset, entry->writeSize,
+                           *changes);
+                const auto before = [](const _ZVK_WRITE_CHANGE_S& a, const _ZVK_WRITE_CHANGE_S& b) {
+                    return a.offset != b.offset ? a.offset < b.offset : a.change < b.change;
+                };
+                std::sort(changes->begin(), changes->end(), before);
+                changes->erase(std::unique(changes->begin(), changes->end(),
+                                           [](const _ZVK_WRITE_CHANGE_S& a,
+                                              const _ZVK_WRITE_CHANGE_S& b) {
+                                               return a.offset == b.offset && a.change == b.change;
+                                           }),
+                               changes->end());
+            }
             note.kept = std::move(kept);
             note.sent = scope.Sent();
             note.record.assign(static_cast<const unsigned char*>(record),

@@ -77,6 +77,15 @@ public:
     // no root/code), ZVK_ERR_NO_CONNECTION.
     ZVK_RESULT SetParam(_ZVK_CONFIG_TYPE_E type, void* record, unsigned long channel,
                       unsigned long id);
+    // What SetParam with the same arguments would send otherwise than the
+    // camera holds it, without sending anything (ZVKNET_CheckParam): the
+    // members whose kept text gives way to the record's value because the
+    // request would be too long (ZVK_WRITE_CUT), and those whose kept text
+    // goes without the characters XML cannot carry (ZVK_WRITE_UNCARRIED),
+    // by their place in the record handed in, ascending. 0, or as SetParam
+    // before it sends.
+    ZVK_RESULT CheckParam(_ZVK_CONFIG_TYPE_E type, const void* record, unsigned long channel,
+                          unsigned long id, std::vector<_ZVK_WRITE_CHANGE_S>& changes);
     // The steps of GetParam and SetParam on this side of the wire:
     // TakeReply decodes a read's reply body into the record and keeps the
     // record it gave with the camera's texts of its values (GetParam's
@@ -84,8 +93,10 @@ public:
     // makes the request document of a write, the codec's document with the
     // camera's texts where the record is as read (note says which), and
     // where fits refuses it, without the longest of those texts until it
-    // fits (the codec's own texts of those values go); WriteTaken keeps
-    // what a write the camera took leaves on the camera.
+    // fits (the codec's own texts of those values go), and, when changes is
+    // given, which members go otherwise than the camera holds them (as
+    // CheckParam); WriteTaken keeps what a write the camera took leaves on
+    // the camera.
     struct WriteNote
     {
         std::shared_ptr<KeptRead> kept;   // the read the write took texts from, or null
@@ -103,7 +114,8 @@ public:
                          unsigned long channel, unsigned long id);
     ZVK_RESULT BuildWrite(_ZVK_CONFIG_TYPE_E type, const void* record, unsigned long channel,
                           unsigned long id, std::string& document, WriteNote& note,
-                          const Fits& fits = Fits());
+                          const Fits& fits = Fits(),
+                          std::vector<_ZVK_WRITE_CHANGE_S>* changes = nullptr);
     void WriteTaken(WriteNote note);
     // Bytes the kept reads of this module hold in memory.
     std::size_t KeptFootprint();

@@ -20,9 +20,11 @@
 
 #include "core_base/hsocket.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using NETSDK::theNetApp;
 using NETSDK::theSearchObj;
@@ -171,6 +173,24 @@ ZVK_RESULT ZVKNET_SetParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, void* rec
 {
     return OnParamModule(handle, [&](NETSDK::CParamObj& module) -> ZVK_RESULT {
         return module.SetParam(type, record, channel, index);
+    });
+}
+
+ZVK_RESULT ZVKNET_CheckParam(void* handle, enum _ZVK_CONFIG_TYPE_E type, const void* record,
+                      unsigned long channel, unsigned long index,
+                      struct _ZVK_WRITE_CHANGE_S* changes, uint32_t capacity, uint32_t* count)
+{
+    return OnParamModule(handle, [&](NETSDK::CParamObj& module) -> ZVK_RESULT {
+        if (!count || (capacity > 0 && !changes))
+            return ZVK_ERR_GENERAL;
+        *count = 0;
+        std::vector<_ZVK_WRITE_CHANGE_S> found;
+        const ZVK_RESULT r = module.CheckParam(type, record, channel, index, found);
+        if (r != ZVK_OK)
+            return r;
+        std::copy_n(found.begin(), std::min<std::size_t>(found.size(), capacity), changes);
+        *count = static_cast<uint32_t>(found.size());
+        return ZVK_OK;
     });
 }
 

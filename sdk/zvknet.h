@@ -181,6 +181,27 @@ struct _ZVK_PTZ_CTRL_S
 // Request head of an ability query.
 struct _ZVK_CAPABILITY_HEAD_S;
 
+// What a write of a configuration record sends otherwise than the camera
+// holds it, member by member (ZVKNET_CheckParam).
+ZVK_ENUM(_ZVK_WRITE_CHANGE_E, int32_t)
+{
+    // The camera's text of the member cannot go back whole: with it the
+    // request would be too long, so the record's value goes instead (a
+    // text cut to its field, a number as its field holds it).
+    ZVK_WRITE_CUT = 1,
+    // The camera's text holds characters XML cannot carry (control
+    // characters other than tab, line feed and carriage return): it goes
+    // back without them.
+    ZVK_WRITE_UNCARRIED = 2
+};
+
+// One member of a record that a write changes (ZVKNET_CheckParam).
+typedef struct _ZVK_WRITE_CHANGE_S
+{
+    uint32_t offset;   // where the member starts in the record handed in, in bytes
+    int32_t change;    // ZVK_WRITE_CUT or ZVK_WRITE_UNCARRIED
+} _ZVK_WRITE_CHANGE_S;
+
 // Configuration types of ZVKNET_BroadCastParam and the broadcast command each
 // one sends; every other type sends command 0.
 ZVK_ENUM(_ZVK_BROADCAST_TYPE_E, int32_t)
@@ -381,6 +402,21 @@ ZVK_RESULT ZVKNET_GetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
 // camera's code (0x81Fxx) or an SDK code as ZVKNET_GetParam.
 ZVK_RESULT ZVKNET_SetParam(void* handle, ZVK_CONFIG_TYPE type, void* record,
                     unsigned long channel, unsigned long index);
+// What ZVKNET_SetParam with the same arguments would send otherwise than
+// the camera holds it, found without sending anything: the members whose
+// text the camera sent in the last good read of this module (its kept
+// values) goes back cut or changed (ZVK_WRITE_CUT, ZVK_WRITE_UNCARRIED), in
+// the order of their places, one entry per member and kind. A member the
+// record changed goes as the record holds it and is not listed; nor is
+// anything of a type or camera with no kept read. The first capacity
+// entries go into changes (null when capacity is 0), and count receives how
+// many there are (more than capacity: ask again with room for all). It
+// takes no exchange and waits for no request of the module. 0;
+// ZVK_ERR_GENERAL for a null record or count, no login or a type that is not
+// written; the codec's refusal of the record.
+ZVK_RESULT ZVKNET_CheckParam(void* handle, ZVK_CONFIG_TYPE type, const void* record,
+                      unsigned long channel, unsigned long index,
+                      struct _ZVK_WRITE_CHANGE_S* changes, uint32_t capacity, uint32_t* count);
 // Runs a command. A PTZ control command (ZVK_CMD_PTZ_CTRL) goes out on a
 // connection of its own: it never waits for another exchange of the module
 // and none waits for it, so a stop can follow a press whose reply is still

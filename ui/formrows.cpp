@@ -60,6 +60,44 @@ void AlignRowLabels(QWidget* root)
     }
 }
 
+namespace {
+
+// The layout below layout (itself included) that holds control as an
+// item of its own.
+QLayout* LayoutHolding(QLayout* layout, const QWidget* control)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(const_cast<QWidget*>(control)) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout* found = LayoutHolding(layout->itemAt(i)->layout(), control))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString RowLabelText(const QWidget* control)
+{
+    if (!control || !control->parentWidget())
+        return QString();
+    QLayout* row = LayoutHolding(control->parentWidget()->layout(), control);
+    if (!row)
+        return QString();
+    for (int i = 0; i < row->count(); ++i) {
+        auto* label = qobject_cast<QLabel*>(row->itemAt(i)->widget());
+        if (!label || !label->property("rowLabel").toBool())
+            continue;
+        QString text = label->text().trimmed();
+        while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
+            text.chop(1);
+        return text.trimmed();
+    }
+    return QString();
+}
+
 QHBoxLayout* AddRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets)
 {
     auto* row = new QHBoxLayout;

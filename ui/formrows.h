@@ -104,6 +104,9 @@ QLabel* RowLabel(QWidget* parent, const QString& name, const QString& text = QSt
 // Gives every row label below root the width of the widest, so the fields
 // of all rows start in one column.
 void AlignRowLabels(QWidget* root);
+// The text of the label of the row control stands in (RowLabel), without
+// the colon that ends it; empty when the row has none, or an empty one.
+QString RowLabelText(const QWidget* control);
 // A row: the widgets left to right, then a stretch.
 QHBoxLayout* AddRow(QBoxLayout* into, std::initializer_list<QWidget*> widgets);
 // A widget named name holding a column of rows (a group that shows or hides).

@@ -1395,6 +1395,26 @@
 <context>
     <name>CameraForm</name>
     <message>
+        <source>The camera&apos;s text of %1 is too long to be sent back whole: the save sends it cut. Save?</source>
+        <translation>摄像机的 %1 文本过长，无法完整发回：保存将发送截断后的文本。是否保存？</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s texts of %1 are too long to be sent back whole: the save sends them cut. Save?</source>
+        <translation>摄像机的 %1 文本过长，无法完整发回：保存将发送截断后的文本。是否保存？</translation>
+    </message>
+    <message>
+        <source>Saved. The camera&apos;s text of %1 went without its control characters, which cannot be sent.</source>
+        <translation>已保存。摄像机的 %1 文本中的控制字符无法发送，已去除。</translation>
+    </message>
+    <message>
+        <source>Saved. The camera&apos;s texts of %1 went without their control characters, which cannot be sent.</source>
+        <translation>已保存。摄像机的 %1 文本中的控制字符无法发送，已去除。</translation>
+    </message>
+    <message>
+        <source>a value this page does not name</source>
+        <translation>本页未列出的一项参数</translation>
+    </message>
+    <message>
         <source>The device %1 is not logged in!</source>
         <translation>设备 %1 未登录！</translation>
     </message>

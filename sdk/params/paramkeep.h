@@ -327,6 +327,10 @@ public:
     // After the write: the kept texts it took, each with the bytes it takes
     // in the request once percent-encoded (as the write escaped it).
     std::vector<std::pair<Key, std::size_t>> Taken() const;
+    // After the write: the kept texts it took that hold a byte XML cannot
+    // carry (a control character other than tab, line feed and carriage
+    // return), which went without it.
+    std::vector<Key> Uncarried() const;
 
     // What the camera holds when it takes the write: kept with the members
     // the write sent as the codec writes them (their camera texts gone), the

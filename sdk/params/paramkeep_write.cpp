@@ -254,6 +254,21 @@ std::vector<std::pair<WriteScope::Key, std::size_t>> WriteScope::Taken() const
     return taken;
 }
 
+std::vector<WriteScope::Key> WriteScope::Uncarried() const
+{
+    const State& s = *m_state;
+    std::vector<Key> out;
+    for (const Key& k : s.taken) {
+        std::string_view camera;
+        if (!s.kept || !s.kept->Find(k.first, k.second, camera))
+            continue;
+        if (std::any_of(camera.begin(), camera.end(),
+                        [](char c) { return paramtext::Uncarried(static_cast<unsigned char>(c)); }))
+            out.push_back(k);
+    }
+    return out;
+}
+
 std::vector<WriteScope::Written> WriteScope::Sent()
 {
     return std::move(m_state->sent);

@@ -225,6 +225,14 @@ public:
         Observe("write " + ip);
         return r;
     }
+    // A write changes nothing of what the camera sent.
+    ZVK_RESULT CheckParam(void*, ZVK_CONFIG_TYPE, const void*, unsigned long, unsigned long,
+                          _ZVK_WRITE_CHANGE_S*, uint32_t, uint32_t* count) override
+    {
+        if (count)
+            *count = 0;
+        return ZVK_OK;
+    }
     ZVK_RESULT ProcCmd(void* handle, ZVK_CMD_TYPE, void*, void*, unsigned long, unsigned long,
                        unsigned long) override
     {

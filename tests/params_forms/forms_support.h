@@ -228,6 +228,7 @@ public:
         m_reads.clear();
         m_writes.clear();
         m_commands.clear();
+        m_checks.clear();
     }
 
     // Changes the system information of every login (alarm inputs, serial
@@ -371,6 +372,49 @@ public:
         return result;
     }
 
+    // The camera's kept texts that a write would not send as the camera
+    // holds them (ZVKNET_CheckParam): for camera ip and type, the member of
+    // size bytes at offset goes with change (ZVK_WRITE_CUT: too long for
+    // the request; ZVK_WRITE_UNCARRIED: it holds control characters). The
+    // check names it while the record handed in holds there what the
+    // camera holds (a member the save changed goes as the record holds it);
+    // it sends nothing.
+    void KeepText(const std::string& ip, int type, std::size_t offset, std::size_t size,
+                  int32_t change)
+    {
+        QMutexLocker l(&lock);
+        keptTexts[{ip, type}].push_back(KeptText{offset, size, change});
+    }
+    // The checks asked, in order: camera and type.
+    std::vector<std::pair<std::string, int>> checks()
+    {
+        QMutexLocker l(&lock);
+        return m_checks;
+    }
+    ZVK_RESULT CheckParam(void* handle, ZVK_CONFIG_TYPE type, const void* record,
+                          unsigned long channel, unsigned long index, _ZVK_WRITE_CHANGE_S* changes,
+                          uint32_t capacity, uint32_t* count) override
+    {
+        const std::string ip = moduleOf(handle).ip;
+        QMutexLocker l(&lock);
+        m_checks.emplace_back(ip, int(type));
+        std::vector<_ZVK_WRITE_CHANGE_S> found;
+        const auto stored = store.find(Key{ip, int(type), channel, index});
+        const auto kept = keptTexts.find({ip, int(type)});
+        if (stored != store.end() && kept != keptTexts.end()) {
+            const auto* now = static_cast<const char*>(record);
+            for (const KeptText& k : kept->second) {
+                if (k.offset + k.size <= std::min(stored->second.size(), WriteSize(int(type)))
+                    && std::memcmp(now + k.offset, stored->second.data() + k.offset, k.size) == 0)
+                    found.push_back(_ZVK_WRITE_CHANGE_S{uint32_t(k.offset), k.change});
+            }
+        }
+        for (std::size_t i = 0; i < found.size() && i < capacity; ++i)
+            changes[i] = found[i];
+        *count = uint32_t(found.size());
+        return ZVK_OK;
+    }
+
     // Ability queries: answered by this when set (with the query's request
     // document, or null), else as the device library's stand-in answers.
     std::function<ZVK_RESULT(const std::string& ip, const _ZVK_CAPABILITY_HEAD_S& head, const char* request,
@@ -407,6 +451,13 @@ private:
     std::atomic<int> m_inside{0};
     std::map<Key, std::vector<char>> store;
     std::map<std::pair<std::string, int>, ZVK_RESULT> readFailures;
+    struct KeptText
+    {
+        std::size_t offset, size;
+        int32_t change;
+    };
+    std::map<std::pair<std::string, int>, std::vector<KeptText>> keptTexts;
+    std::vector<std::pair<std::string, int>> m_checks;
     std::vector<Read> m_reads;
     std::vector<Write> m_writes;
     std::vector<Command> m_commands;

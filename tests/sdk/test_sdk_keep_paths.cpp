@@ -8,6 +8,7 @@
 #include "scripted_camera.h"
 
 #include "sdk/httpframe.h"
+#include "sdk/netapp.h"
 #include "sdk/netbase.h"
 #include "sdk/paramobj.h"
 #include "sdk/params/paramio.h"
@@ -18,7 +19,8 @@
 
 #include <gtest/gtest.h>
 
-
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,6 +158,123 @@ TEST_F(KeptPaths, ATakenWriteWithoutALongTextIsWhatTheCameraHolds)
     EXPECT_EQ(Raw(edited, "port"), Raw(first, "port")) << first << "\n" << edited;
     EXPECT_EQ(Raw(edited, "rtspsport"), Raw(first, "rtspsport")) << edited;
     EXPECT_EQ(Raw(edited, "videoflag"), "v") << edited;
+}
+
+// The check of a write (ZVKNET_CheckParam) says, without sending anything,
+// which of the camera's texts the write sends cut (too long for the
+// request) or without characters XML cannot carry, and the write then
+// sends exactly that: a text longer than its field that fits the request
+// goes back whole and is not named, nor is a value the caller changed.
+TEST_F(KeptPaths, TheCheckSaysWhichCameraTextsAWriteSendsCutOrChanged)
+{
+    theNetApp.RegisterModule(std::shared_ptr<CNetBase>(&module, [](CNetBase*) {}));
+    struct Unregister
+    {
+        CParamObj* module;
+        ~Unregister() { theNetApp.RemoveModuleToList(module); }
+    } unregister{&module};
+    using Ddns = _ZVK_DDNS_CFG_S;
+    const uint32_t account = offsetof(Ddns, account);
+    const uint32_t name = offsetof(Ddns, name);
+    using Changes = std::vector<std::pair<uint32_t, int32_t>>;
+    struct Case
+    {
+        const char* what;
+        std::string account, name;
+        const char* typed;   // the caller's name, or null: as read
+        Changes expected;
+        // What the write sends of each: null, the record's text (cut).
+        const char* sentAccount;
+        const char* sentName;
+    };
+    const std::string forty(40, 'n');   // a name over its 32-byte field
+    const Case cases[] = {
+        {"short texts", "host.example", "user", nullptr, {}, "host.example", "user"},
+        {"a name longer than its field", "host.example", forty, nullptr, {}, "host.example",
+         forty.c_str()},
+        {"one text too long for the request", LongText(12000), "user", nullptr,
+         {{account, ZVK_WRITE_CUT}}, nullptr, "user"},
+        {"two", LongText(12000), LongText(12000), nullptr,
+         {{account, ZVK_WRITE_CUT}, {name, ZVK_WRITE_CUT}}, nullptr, nullptr},
+        {"two, the name typed", LongText(12000), LongText(12000), "typed",
+         {{account, ZVK_WRITE_CUT}}, nullptr, "typed"},
+        {"control characters", "a\x07" "b", "n\x01" "b\x1b", nullptr,
+         {{account, ZVK_WRITE_UNCARRIED}, {name, ZVK_WRITE_UNCARRIED}}, "ab", "nb"},
+        {"control characters in a text that goes cut", LongText(20000) + "\x07", "n\x01" "b",
+         nullptr, {{account, ZVK_WRITE_CUT}, {name, ZVK_WRITE_UNCARRIED}}, nullptr, "nb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reply = std::string(sdktest::kDecl) + "<root><ddns on='1' type='2' account='" + c.account
+                + "' name='" + c.name + "' port='080' /></root>";
+        std::vector<unsigned char> ddns = RecordFor(ZVK_CFG_DDNS);
+        ASSERT_EQ(Read(ZVK_CFG_DDNS, ddns), ZVK_OK);
+        if (c.typed)
+            std::strcpy(As<Ddns>(ddns).name, c.typed);
+        camera.clear();
+        _ZVK_WRITE_CHANGE_S out[4] = {};
+        uint32_t count = 99;
+        ASSERT_EQ(ZVKNET_CheckParam(&module, ZVK_CFG_DDNS, ddns.data(), 0, 0, out, 4, &count),
+                  ZVK_OK);
+        Changes found;
+        for (uint32_t i = 0; i < std::min<uint32_t>(count, 4); ++i)
+            found.emplace_back(out[i].offset, out[i].change);
+        EXPECT_EQ(found, c.expected);
+        EXPECT_TRUE(camera.targets().empty()) << "the check sent a request";
+        // Without room: the count alone.
+        EXPECT_EQ(ZVKNET_CheckParam(&module, ZVK_CFG_DDNS, ddns.data(), 0, 0, nullptr, 0, &count),
+                  ZVK_OK);
+        EXPECT_EQ(count, c.expected.size());
+        // The write sends what the check said: a text named cut goes as
+        // the record holds it, every other one as the camera sent it.
+        const std::string sent = Save(ZVK_CFG_DDNS, ddns);
+        const Ddns& record = As<Ddns>(ddns);
+        EXPECT_EQ(Raw(sent, "account"), c.sentAccount ? std::string(c.sentAccount)
+                                                      : paramio::EscapeText(paramio::FieldText(record.account)))
+            << sent.substr(0, 300);
+        EXPECT_EQ(Raw(sent, "name"),
+                  c.sentName ? std::string(c.sentName)
+                              : paramio::EscapeText(paramio::FieldText(record.name)))
+            << sent.substr(0, 300);
+        EXPECT_EQ(Raw(sent, "port"), "080") << sent.substr(0, 300);
+    }
+    EXPECT_EQ(ZVKNET_CheckParam(&module, ZVK_CFG_DDNS, RecordFor(ZVK_CFG_DDNS).data(), 0, 0,
+                                nullptr, 0, nullptr),
+              ZVK_ERR_GENERAL);
+}
+
+// An access point whose name is too long for the request: the check names
+// the name alone, and the write sends every other text as the camera sent
+// it (a gateway spelled otherwise, or empty, is not turned into the
+// record's value).
+TEST_F(KeptPaths, ALongNameCutLeavesEveryOtherTextAsTheCameraSentIt)
+{
+    theNetApp.RegisterModule(std::shared_ptr<CNetBase>(&module, [](CNetBase*) {}));
+    struct Unregister
+    {
+        CParamObj* module;
+        ~Unregister() { theNetApp.RemoveModuleToList(module); }
+    } unregister{&module};
+    using Ap = _ZVK_WIFI_AP_MODE_CFG_S;
+    const uint32_t ssid = offsetof(Ap, ssid);
+    for (const char* gateway : {"192.168.001.001", "", "none", "192.168.1.1"}) {
+        SCOPED_TRACE(gateway);
+        reply = std::string(sdktest::kDecl) + "<root><wifiap on='1' channel='06' connectnum='2' gateway='"
+                + gateway + "' ssid='" + LongText(12000) + "' /></root>";
+        std::vector<unsigned char> ap = RecordFor(ZVK_CFG_WIFI_AP);
+        ASSERT_EQ(Read(ZVK_CFG_WIFI_AP, ap), ZVK_OK);
+        _ZVK_WRITE_CHANGE_S out[4] = {};
+        uint32_t count = 0;
+        ASSERT_EQ(ZVKNET_CheckParam(&module, ZVK_CFG_WIFI_AP, ap.data(), 0, 0, out, 4, &count),
+                  ZVK_OK);
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(out[0].offset, ssid);
+        EXPECT_EQ(out[0].change, ZVK_WRITE_CUT);
+        const std::string sent = Save(ZVK_CFG_WIFI_AP, ap);
+        EXPECT_EQ(Raw(sent, "gateway"), gateway) << sent.substr(0, 300);
+        EXPECT_EQ(Raw(sent, "channel"), "06") << sent.substr(0, 300);
+        EXPECT_EQ(Raw(sent, "ssid"), paramio::EscapeText(paramio::FieldText(As<Ap>(ap).ssid)));
+    }
 }
 
 // One limit: a write whose camera texts would make the request head longer
