@@ -56,9 +56,12 @@ build_tests() {
 # Runs the model tests in shards; prints the number of failing cases.
 run_model() {
     local name="$1" pids=() i
+    # Logs of an earlier run with more shards would count as this one's.
+    rm -f "$logs/test-$name-"*.log
     for ((i = 0; i < shards; i++)); do
-        # "ci": the tests' own seeds, as CI runs them (no variable set).
-        QT_QPA_PLATFORM=offscreen ${seeds_env[@]+"${seeds_env[@]}"} \
+        # "ci": the tests' own seeds, as CI runs them (no variable set);
+        # env, since an expansion to nothing ends the assignments before it.
+        env QT_QPA_PLATFORM=offscreen ${seeds_env[@]+"${seeds_env[@]}"} \
             GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" \
             nice -n 19 "$build/tests/test_params_forms" --gtest_filter="$filter" --gtest_color=no \
             > "$logs/test-$name-$i.log" 2>&1 &
