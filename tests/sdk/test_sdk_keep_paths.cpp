@@ -30,6 +30,17 @@ using namespace keeptest;
 
 namespace {
 
+// The module as the SDK's handle for ZVKNET_ calls, for one test.
+struct Registered
+{
+    explicit Registered(CParamObj& m) : module(&m)
+    {
+        theNetApp.RegisterModule(std::shared_ptr<CNetBase>(module, [](CNetBase*) {}));
+    }
+    ~Registered() { theNetApp.RemoveModuleToList(module); }
+    CParamObj* module;
+};
+
 // A camera on 127.0.0.1 that answers its reads with reply and takes every
 // write (root/code 0).
 class KeptPaths : public ::testing::Test
@@ -167,12 +178,7 @@ TEST_F(KeptPaths, ATakenWriteWithoutALongTextIsWhatTheCameraHolds)
 // goes back whole and is not named, nor is a value the caller changed.
 TEST_F(KeptPaths, TheCheckSaysWhichCameraTextsAWriteSendsCutOrChanged)
 {
-    theNetApp.RegisterModule(std::shared_ptr<CNetBase>(&module, [](CNetBase*) {}));
-    struct Unregister
-    {
-        CParamObj* module;
-        ~Unregister() { theNetApp.RemoveModuleToList(module); }
-    } unregister{&module};
+    const Registered registered(module);
     using Ddns = _ZVK_DDNS_CFG_S;
     const uint32_t account = offsetof(Ddns, account);
     const uint32_t name = offsetof(Ddns, name);
@@ -249,12 +255,7 @@ TEST_F(KeptPaths, TheCheckSaysWhichCameraTextsAWriteSendsCutOrChanged)
 // record's value).
 TEST_F(KeptPaths, ALongNameCutLeavesEveryOtherTextAsTheCameraSentIt)
 {
-    theNetApp.RegisterModule(std::shared_ptr<CNetBase>(&module, [](CNetBase*) {}));
-    struct Unregister
-    {
-        CParamObj* module;
-        ~Unregister() { theNetApp.RemoveModuleToList(module); }
-    } unregister{&module};
+    const Registered registered(module);
     using Ap = _ZVK_WIFI_AP_MODE_CFG_S;
     const uint32_t ssid = offsetof(Ap, ssid);
     for (const char* gateway : {"192.168.001.001", "", "none", "192.168.1.1"}) {
