@@ -2886,6 +2886,10 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         QTest::qWaitFor([&] { return waiting() || !form.IsBusy(); }, 20000);
         const bool held = waiting();
         run.saves.push_back(run.final);
+        // What the click left on the screen: a page may set a control as
+        // part of its save (PTZ Setup's typed preset id chosen in its
+        // list), which is that save, not an edit of the user's.
+        const Screen clicked = ScreenOf(form);
         if (held && plan.ending == Ending::HeldEdited) {
             std::mt19937 rng(plan.actions.empty() ? 5u : plan.actions.back().pick + 1);
             editSome(1, rng, true);
@@ -2901,7 +2905,7 @@ ScreenRun LongRun(const Saving& saving, int seed, const ScreenPlan& plan)
         // The same button on the same screen is the save already on its
         // way: only a screen the edit changed is a save of its own.
         if (click && again && !greyed && held && plan.ending == Ending::HeldEdited
-            && run.final != run.saves.back())
+            && run.final != clicked)
             run.saves.push_back(run.final);
         if (click && again && !greyed)
             again->click();
@@ -3320,6 +3324,19 @@ std::vector<std::string> SecretFaults(const Saving& saving, int seed)
                 || v.value != o.second.value)
                 changed.push_back(o.first);
         }
+        // The fields the changed controls declare at the click (a field
+        // chosen by another control, RTMP's address of the stream type
+        // shown, is the one shown then, not after the read that follows).
+        std::map<std::size_t, std::vector<char>> declared;
+        for (const auto& k : kept) {
+            std::vector<char>& mask = declared[k.second.size()];
+            if (!mask.empty())
+                continue;
+            mask.assign(k.second.size(), 0);
+            for (const QPointer<QWidget>& c : changed)
+                if (c)
+                    DeclaredMask(form, c, mask.size(), mask);
+        }
         const auto before = sdk.Stores();
         sdk.clearLog();
         bench.save();
@@ -3330,10 +3347,7 @@ std::vector<std::string> SecretFaults(const Saving& saving, int seed)
             const std::vector<char> own = HeldBefore(sdk, before, wr, wr.ip);
             if (own.size() != wr.bytes.size() || k->second.size() != wr.bytes.size())
                 continue;
-            std::vector<char> mask(wr.bytes.size(), 0);
-            for (const QPointer<QWidget>& c : changed)
-                if (c)
-                    DeclaredMask(form, c, wr.bytes.size(), mask);
+            const std::vector<char>& mask = declared[wr.bytes.size()];
             std::string taken;
             for (std::size_t b = 0; b < wr.bytes.size() && taken.size() < 200; ++b)
                 if (k->second[b] && !mask[b] && wr.bytes[b] != own[b])
