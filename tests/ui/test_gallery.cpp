@@ -144,6 +144,18 @@ TEST(Gallery, Render)
                                            language == 25 ? QString::fromUtf8("配置成功!") : QString("Configuration success!"),
                                            type, nullptr);
             }
+            // A question as long as the forms ask (a save that names the
+            // fields whose camera texts go cut).
+            answerMessageBox([&](QUIMessageBoxDialog* box) {
+                SavePicture(box->window(), dir, tag + "_longquestion");
+                QTest::mouseClick(box->okButton(), Qt::LeftButton);
+            });
+            QUIMessageBox::showMessage(
+                QString("Setup Parameters"),
+                language == 25 ? QString::fromUtf8("摄像机的 域名, 账户 文本过长，无法完整发回：保存将发送截断后的文本。是否保存？")
+                               : QString("The camera's texts of Domain Name, Account are too long to be sent back "
+                                         "whole: the save sends them cut. Save?"),
+                QUIMessageBox::Question, nullptr);
         }
     }
     QUIHelper::setQtLanguage(31);
