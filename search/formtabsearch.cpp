@@ -5,6 +5,7 @@
 #include "batchjobs.h"
 #include "searchseams.h"
 #include "searchtabledelegate.h"
+#include "searchtableheader.h"
 #include "searchtablemodel.h"
 
 #include "core_base/chstring.h"
@@ -25,6 +26,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QGridLayout>
 #include <QTimer>
 #include <QUrl>
 
@@ -72,7 +75,7 @@ QString fieldText(const char (&field)[N])
 FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
     : QWidget(parent), ui(std::make_unique<Ui::FormTabSearch>()), m_app(controller ? controller : &theApp)
 {
-    ui->setupUi(this);
+    buildScrollArea();
     setAcceptDrops(true);
     ui->lineEdit_usr->setText(AppConfig::User);
     if (AppConfig::PasswordPending()) {
@@ -104,6 +107,7 @@ FormTabSearch::FormTabSearch(QWidget* parent, FennickApp* controller)
     m_columnsFitted = !AppConfig::TreeState.isEmpty();
 
     InitCtrl();
+    ui->comboBox_netCard->installEventFilter(this);
 }
 
 FormTabSearch::~FormTabSearch()
@@ -120,6 +124,33 @@ FormTabSearch::~FormTabSearch()
     }
 }
 
+// The tab is one scroll area around the table and the controls below it
+// (the designer's form is what the area holds). The held widget is made in
+// its place, in the area's viewport, before the form is set up in it: the
+// designer's own code makes a scroll area's widget without a parent and
+// moves it in when it is complete, which sends every one of its widgets a
+// style change and lays it all out once before it is shown.
+void FormTabSearch::buildScrollArea()
+{
+    setWindowTitle(QStringLiteral("Form"));
+    resize(1200, 700);
+    auto* layout = new QGridLayout(this);
+    layout->setObjectName(QStringLiteral("gridLayout"));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("scrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    layout->addWidget(area, 0, 0, 1, 1);
+    auto* contents = new QWidget(area->viewport());
+    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    ui->setupUi(contents);
+    area->setWidget(contents);
+    // The slots named after the form's widgets are this tab's.
+    QMetaObject::connectSlotsByName(this);
+}
+
 void FormTabSearch::buildTable()
 {
     m_model = new SearchTableModel(this);
@@ -133,6 +164,7 @@ void FormTabSearch::buildTable()
     view->setAlternatingRowColors(false);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setUniformRowHeights(true);
+    view->setHeader(new SearchTableHeader(view));
     view->setModel(m_model);
     view->setItemDelegate(new SearchTableDelegate(view));
     view->setSortingEnabled(true);
@@ -173,9 +205,31 @@ void FormTabSearch::InitCtrl()
     UpdateSearchTotal();
 }
 
+// The net card list is as wide as its longest card. Qt's AdjustToContents
+// builds the list's pop-up (a list view with its scroll bars, styled) the
+// moment it is set, while the default policy gives the same width when the
+// box is first shown. So the box takes the default until it has painted, and
+// AdjustToContents from then on, or as soon as its cards change after it was
+// shown; its pop-up is built when it first opens.
+void FormTabSearch::adjustNetCardsToContents()
+{
+    ui->comboBox_netCard->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+
+bool FormTabSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->comboBox_netCard && event->type() == QEvent::Paint) {
+        ui->comboBox_netCard->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &FormTabSearch::adjustNetCardsToContents, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void FormTabSearch::InitNetCardList()
 {
     QComboBox* box = ui->comboBox_netCard;
+    if (box->isVisible())
+        adjustNetCardsToContents();
     const bool blocked = box->blockSignals(true);
     box->clear();
     box->addItem(tr("All NetCards"), QStringLiteral("0.0.0.0"));

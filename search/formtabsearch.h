@@ -188,6 +188,7 @@ public slots:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     // ---- Device table and search control
@@ -234,7 +235,11 @@ private slots:
 
 private:
     void InitCtrl();
+    void buildScrollArea();
     void InitNetCardList();
+    // The net card list follows its contents from its first paint on (see
+    // the definition).
+    void adjustNetCardsToContents();
     void buildTable();
     void saveHeaderState();
     void fitColumnsToContents();

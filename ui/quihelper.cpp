@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QNetworkProxyFactory>
@@ -101,14 +102,22 @@ void QUIHelper::setStyle()
 void QUIHelper::setFont(int fontSize)
 {
     QFont::insertSubstitution(kFontFamily, kCjkSubstitute);
+    const QStringList families = QFontDatabase().families();
     // Where fontconfig does not know the substitute, load the packaged file.
-    if (!QFontDatabase().families().contains(kCjkSubstitute)) {
+    bool substitute = families.contains(kCjkSubstitute, Qt::CaseInsensitive);
+    if (!substitute) {
         const QString file = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
         if (QFile::exists(file))
-            QFontDatabase::addApplicationFont(file);
+            substitute = QFontDatabase::addApplicationFont(file) >= 0;
     }
     QFont font;
-    font.setFamily(kFontFamily);
+    // The family where it is installed, else its substitute by name: asked
+    // for a family it does not have, Qt looks it up in vain for every font it
+    // loads (fontconfig sorting the fallbacks of the missing family each
+    // time) before it takes the substitute and draws the same glyphs. That
+    // search was a thirtieth of the program's start-up.
+    const bool installed = families.contains(kFontFamily, Qt::CaseInsensitive);
+    font.setFamily(installed || !substitute ? kFontFamily : kCjkSubstitute);
     font.setPixelSize(fontSize);
     // Unhinted: FreeType's light hinting (fontconfig's usual default) runs
     // its auto-hinter, which first scans the substitute's 30,000 characters
@@ -219,12 +228,26 @@ void QUIHelper::showForm(QWidget* form)
 
 QIcon QUIHelper::pngIcon(const QString& file)
 {
+    // A resource cannot change: it is decoded once (the frame and the main
+    // window both take the program's icon while the first screen is built).
+    // Kept for the process's life and never destroyed: a pixmap must not
+    // outlive the application object at exit.
+    static auto* const resources = new QHash<QString, QIcon>;
+    const bool resource = file.startsWith(QLatin1String(":/"));
+    if (resource) {
+        const auto kept = resources->constFind(file);
+        if (kept != resources->constEnd())
+            return kept.value();
+    }
     // The format named and nothing guessed: Qt's built-in PNG handler reads
     // it without asking the plugins.
     QImageReader reader(file, "png");
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    const QIcon icon = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    if (resource && !icon.isNull())
+        resources->insert(file, icon);
+    return icon;
 }
 
 namespace {

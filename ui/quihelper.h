@@ -30,10 +30,10 @@ public:
     static void initAll(bool utf8 = true, bool style = true, int fontSize = 13);
     static void setCode(bool utf8 = true);
     static void setStyle();
-    // Application font: family "MicroSoft Yahei" at the given pixel size,
-    // with "WenQuanYi Micro Hei" as its substitute so that Chinese text has
-    // glyphs where the family itself is not installed; unhinted (see the
-    // definition).
+    // Application font: family "MicroSoft Yahei" at the given pixel size
+    // where it is installed, else "WenQuanYi Micro Hei", also its substitute
+    // for any font asking for the family, so that Chinese text has glyphs;
+    // unhinted (see the definition).
     static void setFont(int fontSize = 12);
     // Qt's own Chinese catalogues (":/qm/widgets.qm", ":/qm/qt_zh_CN.qm",
     // ":/qm/designer_zh_CN.qm" when present) installed for 25 (Chinese) and

@@ -5,7 +5,12 @@
 #include "ui/quihelper.h"
 
 #include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -88,13 +93,44 @@ TEST(QUIHelper, NewDir)
 TEST(QUIHelper, FontAndSubstitute)
 {
     QUIHelper::setFont(13);
-    EXPECT_EQ(qApp->font().family(), "MicroSoft Yahei");
+    // The family where it is installed, else its substitute by name: the
+    // same glyphs without Qt searching for the missing family first.
+    const bool installed = QFontDatabase().families().contains("MicroSoft Yahei", Qt::CaseInsensitive);
+    EXPECT_EQ(qApp->font().family(), installed ? "MicroSoft Yahei" : "WenQuanYi Micro Hei");
+    EXPECT_EQ(QFontInfo(qApp->font()).family(), installed ? QFontInfo(QFont("MicroSoft Yahei")).family()
+                                                          : QString("WenQuanYi Micro Hei"));
     EXPECT_EQ(qApp->font().pixelSize(), 13);
+    // A font asking for the family by name still gets the substitute.
     EXPECT_TRUE(QFont::substitutes("MicroSoft Yahei").contains("WenQuanYi Micro Hei", Qt::CaseInsensitive));
+    if (!installed) {
+        QFont asked("MicroSoft Yahei");
+        asked.setPixelSize(13);
+        EXPECT_EQ(QFontInfo(asked).family(), "WenQuanYi Micro Hei");
+    }
     // Unhinted: no auto-hinter over the substitute's glyphs; widgets' fonts
     // made from the application's keep it.
     EXPECT_EQ(qApp->font().hintingPreference(), QFont::PreferNoHinting);
     QFont bold;
     bold.setBold(true);
     EXPECT_EQ(bold.hintingPreference(), QFont::PreferNoHinting);
+}
+
+TEST(QUIHelper, PngIconOfAResourceIsDecodedOnce)
+{
+    VantrelInitResources();
+    const QIcon first = QUIHelper::pngIcon(QStringLiteral(":/ico/vantrel.png"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(QUIHelper::pngIcon(QStringLiteral(":/ico/vantrel.png")).cacheKey(), first.cacheKey());
+    // A file is read again: it may have changed.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("icon.png"));
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(file, "PNG"));
+    EXPECT_EQ(QUIHelper::pngIcon(file).pixmap(8, 8).toImage().pixelColor(0, 0), QColor(Qt::red));
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(file, "PNG"));
+    EXPECT_EQ(QUIHelper::pngIcon(file).pixmap(8, 8).toImage().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(QUIHelper::pngIcon(dir.filePath(QStringLiteral("none.png"))).isNull());
 }
