@@ -1,7 +1,9 @@
 # Libraries from Debian packages that ship no CMake package files.
 
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
-find_library(TINYXML_LIBRARY tinyxml REQUIRED)
+# The archives where Debian ships them: two shared objects fewer for the
+# dynamic loader to find, map and relocate at every start.
+find_library(TINYXML_LIBRARY NAMES libtinyxml.a tinyxml REQUIRED)
 add_library(Deps::tinyxml UNKNOWN IMPORTED)
 set_target_properties(Deps::tinyxml PROPERTIES
   IMPORTED_LOCATION "${TINYXML_LIBRARY}"
@@ -10,7 +12,7 @@ set_target_properties(Deps::tinyxml PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS TIXML_USE_STL)
 
 find_path(HTTP_PARSER_INCLUDE_DIR http_parser.h REQUIRED)
-find_library(HTTP_PARSER_LIBRARY http_parser REQUIRED)
+find_library(HTTP_PARSER_LIBRARY NAMES libhttp_parser.a http_parser REQUIRED)
 add_library(Deps::http_parser UNKNOWN IMPORTED)
 set_target_properties(Deps::http_parser PROPERTIES
   IMPORTED_LOCATION "${HTTP_PARSER_LIBRARY}"
