@@ -22,12 +22,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QGridLayout>
 #include <QTimer>
 #include <QUrl>
 
@@ -132,7 +132,6 @@ FormTabSearch::~FormTabSearch()
 // style change and lays it all out once before it is shown.
 void FormTabSearch::buildScrollArea()
 {
-    setWindowTitle(QStringLiteral("Form"));
     resize(1200, 700);
     auto* layout = new QGridLayout(this);
     layout->setObjectName(QStringLiteral("gridLayout"));

@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QProxyStyle>
 #include <QStandardItemModel>
-#include <QStyleOptionHeader>
 #include <QTest>
 #include <QTreeView>
 
