@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QX11Info>
 
 #include <xcb/xcb.h>
@@ -33,6 +34,10 @@ QtMessageHandler g_previousMessages = nullptr;
 bool g_watching = false;
 // The display's loss is handled once per installation.
 bool g_displayLostHandled = false;
+// The GUI thread's own look at the X connection, besides Qt's warning (see
+// install()); made once, stopped by uninstall().
+QTimer* g_displayWatch = nullptr;
+constexpr int kDisplayWatchMs = 1000;
 std::atomic<bool> g_exitGuarded{false};
 std::atomic<int> g_exitStatus{1};
 
@@ -86,6 +91,15 @@ bool OnGuiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+// The display's end, once per installation, when the X connection is broken.
+void EndIfTheDisplayIsLost()
+{
+    if (!g_watching || g_displayLostHandled || !ProgramEnds::displayLost())
+        return;
+    g_displayLostHandled = true;
+    Call(ProgramEnds::End::DisplayLost);
+}
+
 // Every message passes here first to the handler that was there before; a
 // warning on the GUI thread while the X connection is broken is Qt's last
 // word before its exit(1): the program's end runs now.
@@ -93,12 +107,9 @@ void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 {
     if (g_previousMessages)
         g_previousMessages(type, context, text);
-    if ((type != QtWarningMsg && type != QtCriticalMsg) || !g_watching || g_displayLostHandled || !OnGuiThread())
+    if ((type != QtWarningMsg && type != QtCriticalMsg) || !OnGuiThread())
         return;
-    if (!ProgramEnds::displayLost())
-        return;
-    g_displayLostHandled = true;
-    Call(ProgramEnds::End::DisplayLost);
+    EndIfTheDisplayIsLost();
 }
 
 void GuardedExit()
@@ -133,6 +144,17 @@ void ProgramEnds::install(Handler handler)
         g_previousMessages = qInstallMessageHandler(&WatchMessages);
         g_watching = true;
     }
+    // Qt meets the broken connection only when its reader thread's wake-up
+    // brings the GUI thread to the window system's events; that wake-up can
+    // be lost, and then nothing of the display is read again: no warning,
+    // no exit, a program that runs on without its windows. So the GUI
+    // thread also asks xcb itself, once a second (a field read).
+    if (!g_displayWatch) {
+        g_displayWatch = new QTimer();
+        g_displayWatch->setInterval(kDisplayWatchMs);
+        QObject::connect(g_displayWatch, &QTimer::timeout, [] { EndIfTheDisplayIsLost(); });
+    }
+    g_displayWatch->start();
 }
 
 void ProgramEnds::uninstall()
@@ -141,6 +163,8 @@ void ProgramEnds::uninstall()
     std::signal(SIGHUP, SIG_DFL);
     delete g_notifier;
     g_notifier = nullptr;
+    if (g_displayWatch)
+        g_displayWatch->stop();
     // Signals already in the pipe are dropped.
     char bytes[16];
     while (g_pipe[0] >= 0 && read(g_pipe[0], bytes, sizeof bytes) > 0) {

@@ -15,7 +15,10 @@
 // warning and calls exit(1) right after. The warning passes through the
 // message handler that install() adds: when the connection is broken (asked
 // of xcb) it calls the handler right there, on the GUI thread, before Qt's
-// exit. The close then must serve no event of the display (Qt would end the
+// exit. Qt reads those events only when its reader thread's wake-up comes
+// through, which can be lost; the GUI thread therefore also asks xcb once a
+// second and, finding the connection broken, calls the handler the same way
+// (then Qt's warning and exit may never come). The close then must serve no event of the display (Qt would end the
 // process from inside it: CloseProgress's headless serving) and ends the
 // process itself (endProcess), so Qt's exit never comes; an exit() that
 // comes all the same while that close runs ends the process at once

@@ -1,13 +1,15 @@
 // The ends without the user as ProgramEnds hands them on: SIGTERM and
 // SIGHUP reach the handler on the GUI thread once its events are served,
 // one call per signal; the display's loss reaches it from inside Qt's
-// warning, once, and only while the X connection is broken; uninstall()
+// warning, or from the GUI thread's own look at the connection when that
+// warning never comes, once, and only while the X connection is broken; uninstall()
 // gives the signals their default action back; the exit guard of a close
 // without its display.
 #include "ui/programends.h"
 
 #include "qt_wait.h"
 
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,30 @@ TEST(ProgramEnds, TheDisplaysLossComesWithQtsWarningOnce)
     ProgramEnds::uninstall();
     EXPECT_EQ(ProgramEnds::status(ProgramEnds::End::DisplayLost), 1);
     EXPECT_EQ(ProgramEnds::status(ProgramEnds::End::Terminated), 0);
+}
+
+// Qt's warning may never come (its reader thread's wake-up lost): the GUI
+// thread finds the broken connection itself within its watch's period, once,
+// and never while the connection is whole.
+TEST(ProgramEnds, TheDisplaysLossIsFoundWithoutQtsWarning)
+{
+    Seen seen;
+    InstallInto(seen);
+    QTest::qWait(1500);
+    EXPECT_TRUE(seen.ends.empty()) << "the connection (if any) is whole";
+    ProgramEnds::setDisplayCheck([] { return true; });
+    EXPECT_TRUE(WaitFor([&] { return !seen.ends.empty(); }, 5000)) << "found without a warning";
+    QTest::qWait(1500);
+    EXPECT_EQ(seen.ends, std::vector<ProgramEnds::End>{ProgramEnds::End::DisplayLost}) << "once";
+    EXPECT_TRUE(seen.onGuiThread);
+    // Stopped with the rest.
+    ProgramEnds::uninstall();
+    InstallInto(seen);
+    ProgramEnds::uninstall();
+    seen.ends.clear();
+    QTest::qWait(1500);
+    EXPECT_TRUE(seen.ends.empty()) << "no watch after uninstall()";
+    ProgramEnds::setDisplayCheck(nullptr);
 }
 
 // The guard of a close after the display's loss: while armed, an exit()
