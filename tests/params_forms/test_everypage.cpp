@@ -1837,12 +1837,29 @@ TEST_P(WhatTheUserEditedIsWhatGoesOut, Sequence)
         notes += " {quiet: " + n + "}";
     for (const std::string& fault : quiet.faults)
         ADD_FAILURE() << "quiet run: " << fault;
-    // What a save puts into a control by the page's documented rule (the
-    // NAS path's leading "/") is no change of the user's edit.
+    // What a save puts into a control by the page's documented rule is no
+    // change of the user's edit: the NAS path's leading "/", and IP Address's
+    // typed values above their range set to its top at the click (the IPv6
+    // prefix to 128, the DHCP fixed time to 48 hours), which a refused save's
+    // click does as well.
+    auto clampShown = [](std::string& v, const std::string& field, int top) {
+        const std::string prefix = field + "=";
+        if (v.rfind(prefix, 0) != 0)
+            return;
+        const std::string digits = v.substr(prefix.size());
+        if (!digits.empty() && digits.size() < 10
+            && digits.find_first_not_of("0123456789") == std::string::npos && std::stoi(digits) > top)
+            v = prefix + std::to_string(top);
+    };
     auto shownEdits = [&](std::vector<std::string> shown) {
-        for (std::string& v : shown)
+        for (std::string& v : shown) {
             if (saving.name == "NAS" && v.rfind("lineEdit_path=/", 0) == 0)
                 v.erase(std::string("lineEdit_path=").size(), 1);
+            if (saving.name == "IP Address") {
+                clampShown(v, "lineEdit_ipv6Mask", 128);
+                clampShown(v, "lineEdit_dhcpFixTime", 48);
+            }
+        }
         return shown;
     };
     EXPECT_EQ(shownEdits(noisy.shown), shownEdits(quiet.shown))
